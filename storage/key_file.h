@@ -1,0 +1,120 @@
+// One key of a record file: a B+-tree of 512-byte nodes in its own file (NAME.K01, ...), whose
+// leaf entries pair an encoded key value with a record number. The tree knows only encoded
+// values (fixed length, compared byte-wise, unsigned); encoding values from records, the null
+// rule and the duplicate check belong to the data file.
+//
+// Nothing outlives one call: every operation reads the header and the nodes it needs from the
+// file and writes every changed node at once, so that other stations see the change at their next
+// operation. The caller (the data file) serialises changes with its header lock.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "storage/engine.h"
+
+namespace tav::storage {
+
+constexpr int kNodeSize = 512;
+constexpr int kKeyHeaderSize = 35;
+
+// Key attribute bits.
+constexpr uint8_t kKeyDuplicates = 0x10;
+constexpr uint8_t kKeyCaseInsensitive = 0x20;
+constexpr uint8_t kKeyNulls = 0x40;
+
+struct KeyShape {
+  uint8_t attributes = 0;  // as in the key descriptor
+  uint16_t key_length = 0; // sum of the component lengths
+  uint8_t components = 0;
+  int entry_size() const { return key_length + 4; }
+  int max_entries() const { return 499 / entry_size(); }
+};
+
+// The 35-byte header of a key file, decoded.
+struct KeyHeader {
+  uint32_t root = 0;
+  uint32_t entries = 0;
+  uint32_t nodes = 0;
+  uint32_t last_leaf = 0;
+  uint32_t last_record = 0;   // record number of the last entry in key order
+  uint32_t first_record = 0;  // record number of the first entry in key order
+  uint8_t attributes = 0;
+  uint8_t max_entries = 0;
+  uint8_t components = 0;
+  uint16_t entry_size = 0;
+  uint16_t depth = 0;
+};
+
+// One entry for a bottom-up build: the record number and key_length bytes of value.
+struct KeyEntryRef {
+  const uint8_t* value;
+  uint32_t record;
+};
+
+class KeyFile {
+ public:
+  KeyFile(Engine& engine, std::string path, KeyShape shape);
+  ~KeyFile();
+  KeyFile(const KeyFile&) = delete;
+  KeyFile& operator=(const KeyFile&) = delete;
+
+  const std::string& path() const { return path_; }
+  const KeyShape& shape() const { return shape_; }
+  bool is_open() const { return fd_ >= 0; }
+
+  // Every call below returns 0 or an engine error code; none stops the program itself (the
+  // data file decides which errors stop it). DOS-level failures come back as the DOS error.
+
+  // Creates (or truncates) the file as an empty key: 1024 bytes, header and an empty root leaf.
+  int create();
+  // Opens and checks the header: missing file 46; header shorter than 35 bytes 38; entry size
+  // not key length + 4 gives 27; attribute bits 0x10/0x20/0x40 differing give 42.
+  int open(bool read_only);
+  void close();
+
+  int read_header(KeyHeader& out);
+
+  // Is there any entry with exactly this value? (For the duplicate check of unique keys.)
+  // `except_record`, when non-zero, ignores that record's own entry.
+  int contains(const uint8_t* value, bool& found, uint32_t except_record = 0);
+  int insert(const uint8_t* value, uint32_t record);
+  // Removes the entry (value, record); it must exist (otherwise 38: the key file is damaged).
+  // Adjusts this object's cursor as the sequential pass requires.
+  int remove(const uint8_t* value, uint32_t record);
+
+  // Sequential pass in key order.
+  void set_unpositioned();
+  int set(const uint8_t* value);                   // first entry >= value
+  int set(const uint8_t* value, uint32_t record);  // first entry >= (value, record)
+  int next(uint32_t& record);                      // 33 past the end
+  int previous(uint32_t& record);                  // 33 before the beginning
+  // GET by key: the first entry equal to value; 35 when there is none.
+  int find(const uint8_t* value, uint32_t& record);
+  // POINTER(key): 1-based position of the current entry; GET(key, n): the record of entry n.
+  int position(uint32_t& pos);
+  int entry_at(uint32_t n, uint32_t& record);
+
+  // Rewrites the whole file bottom-up from entries already sorted by (value, record).
+  int build(const std::vector<KeyEntryRef>& sorted);
+
+ private:
+  struct Cursor {
+    bool positioned = false;
+    uint32_t node = 0;
+    int index = 0;
+    uint32_t record = 0;
+    bool forward_in_place = false;
+    bool backward_in_place = false;
+  };
+
+  Engine& engine_;
+  std::string path_;
+  KeyShape shape_;
+  int fd_ = -1;
+  bool read_only_ = false;
+  Cursor cursor_;
+};
+
+}  // namespace tav::storage
