@@ -61,9 +61,19 @@ char lower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// A typed date names an existing day; unlike make_date nothing rolls over.
-std::optional<int32_t> exact_date(int month, int day, int year) {
-  if (year < 100) year += 1900;
+// A typed date names an existing day; unlike make_date nothing rolls over. A short year is read
+// as the year ending in those digits nearest the current one (within 50 years), since somebody
+// typing "12/25/26" in 2026 means 2026; without a current year it is 1900 + year.
+std::optional<int32_t> exact_date(int month, int day, int year, int current_year) {
+  if (year < 100) {
+    if (current_year == 0) {
+      year += 1900;
+    } else {
+      year += current_year - current_year % 100;
+      if (year > current_year + 49) year -= 100;
+      if (year < current_year - 50) year += 100;
+    }
+  }
   if (year < kFirstYear || year > kLastYear || month < 1 || month > 12) return std::nullopt;
   if (day < 1 || day > days_in_month(month, year)) return std::nullopt;
   return make_date(month, day, year);
@@ -224,10 +234,10 @@ std::optional<int32_t> parse_date(std::string_view text, int default_year) {
     switch (text.size()) {
       case 4:
         if (default_year == 0) return std::nullopt;
-        return exact_date(to_int(mm), to_int(dd), default_year);
+        return exact_date(to_int(mm), to_int(dd), default_year, default_year);
       case 6:
       case 8:
-        return exact_date(to_int(mm), to_int(dd), to_int(text.substr(4)));
+        return exact_date(to_int(mm), to_int(dd), to_int(text.substr(4)), default_year);
       default:
         return std::nullopt;
     }
@@ -248,10 +258,10 @@ std::optional<int32_t> parse_date(std::string_view text, int default_year) {
     return std::nullopt;
   if (second == std::string_view::npos) {
     if (default_year == 0) return std::nullopt;
-    return exact_date(to_int(month), to_int(day), default_year);
+    return exact_date(to_int(month), to_int(day), default_year, default_year);
   }
   if (!all_digits(year) || !year_length_ok(year.size())) return std::nullopt;
-  return exact_date(to_int(month), to_int(day), to_int(year));
+  return exact_date(to_int(month), to_int(day), to_int(year), default_year);
 }
 
 std::optional<int32_t> parse_time(std::string_view text) {

@@ -88,8 +88,10 @@ std::string format_phone(int32_t number);
 // and trailing blanks are ignored.
 
 // Dates: month, day and year separated by '/' or '-' ("3/14/91", "03-14-1991"), or run
-// together as mmddyy / mmddyyyy ("031491", "03141991"). A one- or two-digit year is 1900 + year,
-// as for make_date. Month and day must name a real day (no rolling here: "13/01/91" and
+// together as mmddyy / mmddyyyy ("031491", "03141991"). `default_year` is the current year:
+// a one- or two-digit year means the year ending in those digits nearest to it (within 50
+// years: "12/25/26" typed in 2026 is 2026, "1/5/91" is 1991); with default_year 0 it is
+// 1900 + year, as for make_date. Month and day must name a real day (no rolling here: "13/01/91" and
 // "2/30/91" are refused). Month and day alone ("3/14", "0314") take `default_year`; with
 // default_year 0 the year is required.
 std::optional<int32_t> parse_date(std::string_view text, int default_year = 0);

@@ -281,6 +281,12 @@ TEST(ParseDate, Table) {
       {"0314", 1991, march14},
       {"1/1/00", 0, make_date(1, 1, 1900)},  // a two-digit year is 1900 + year
       {"1/1/5", 0, make_date(1, 1, 1905)},
+      {"12/25/26", 2026, make_date(12, 25, 2026)},  // a short year near the current one
+      {"1/5/05", 2026, make_date(1, 5, 2005)},
+      {"3/14/91", 2026, march14},
+      {"1/1/75", 2026, make_date(1, 1, 2075)},
+      {"1/1/76", 2026, make_date(1, 1, 1976)},
+      {"122526", 2026, make_date(12, 25, 2026)},
       {"1/1/2000", 0, make_date(1, 1, 2000)},
       {"2/29/2000", 0, 72746},
       {"1/1/1801", 0, kFirstValidDate},
