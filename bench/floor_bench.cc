@@ -1,0 +1,206 @@
+// The floor: the system calls that one operation on a shared sign-out file cannot avoid, given
+// the file format and the rule that every operation re-reads what other stations may have
+// changed: the header-byte lock, the 85-byte header, each key's header and root node, the leaf and
+// the slot it touches, the writes of what changed, and the unlock. Timed in a loop on real files
+// of the size the engine's would have, at random places, with nothing else around them.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/bench_setup.h"
+#include "bench/signout_rows.h"
+
+namespace tav::bench {
+namespace {
+
+constexpr int kHeader = 85;
+constexpr int kNode = 512;
+constexpr int kSlot = kSignoutRecordLength + 5;
+// Header, ten field descriptors, TIME_KEY (2 components) and PERSON_KEY (3 components).
+constexpr off_t kDataStart = kHeader + 10 * 27 + (19 + 2 * 6) + (19 + 3 * 6);
+constexpr int kEntrySize[2] = {8 + 4, 18 + 4};
+
+class FloorFiles {
+ public:
+  FloorFiles(const std::string& dir, int64_t records) : records_(records) {
+    std::string base = dir + "/FLOOR" + std::to_string(records);
+    data_ = make(base + ".DAT", kDataStart + records * kSlot);
+    for (int k = 0; k < 2; ++k) {
+      int per_leaf = 499 / kEntrySize[k];
+      leaves_[k] = (records + per_leaf - 1) / per_leaf;
+      // Leaves plus the inner levels above them, roughly one node in per_leaf more.
+      int64_t nodes = leaves_[k] + leaves_[k] / per_leaf + 2;
+      keys_[k] = make(base + ".K0" + std::to_string(k + 1), (1 + nodes) * kNode);
+    }
+  }
+  ~FloorFiles() {
+    ::close(data_);
+    for (int fd : keys_) ::close(fd);
+  }
+
+  int64_t records() const { return records_; }
+  int data() const { return data_; }
+  int key(int k) const { return keys_[k]; }
+  int64_t leaves(int k) const { return leaves_[k]; }
+
+ private:
+  static int make(const std::string& path, off_t size) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) throw std::runtime_error("cannot create " + path);
+    std::vector<char> chunk(1 << 20, 'x');
+    for (off_t at = 0; at < size; at += static_cast<off_t>(chunk.size())) {
+      size_t n = static_cast<size_t>(std::min<off_t>(size - at, static_cast<off_t>(chunk.size())));
+      if (::pwrite(fd, chunk.data(), n, at) != static_cast<ssize_t>(n)) {
+        throw std::runtime_error("cannot fill " + path);
+      }
+    }
+    return fd;
+  }
+
+  int64_t records_;
+  int data_;
+  int keys_[2];
+  int64_t leaves_[2];
+};
+
+void lock_header(int fd, short type) {
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = 0;
+  fl.l_len = 1;
+  if (::fcntl(fd, type == F_UNLCK ? F_OFD_SETLK : F_OFD_SETLKW, &fl) < 0) {
+    throw std::runtime_error("lock");
+  }
+}
+
+struct Buffers {
+  char header[kHeader];
+  char node[kNode];
+  char slot[kSlot];
+};
+
+off_t slot_at(int64_t r) { return kDataStart + (r - 1) * kSlot; }
+off_t leaf_at(const FloorFiles& f, int k, Rng& rng) {
+  return (2 + static_cast<off_t>(rng.below(static_cast<uint64_t>(f.leaves(k))))) * kNode;
+}
+
+void read_header(const FloorFiles& f, Buffers& b) { (void)!::pread(f.data(), b.header, kHeader, 0); }
+
+// Key header and root: what every operation re-reads before it trusts a key.
+void read_key_top(const FloorFiles& f, int k, Buffers& b) {
+  (void)!::pread(f.key(k), b.node, kNode, 0);
+  (void)!::pread(f.key(k), b.node, kNode, kNode);
+}
+
+// One entry in or out of a key: header and root, the leaf read and written, the header written.
+void change_key(const FloorFiles& f, int k, Buffers& b, Rng& rng) {
+  read_key_top(f, k, b);
+  off_t leaf = leaf_at(f, k, rng);
+  (void)!::pread(f.key(k), b.node, kNode, leaf);
+  (void)!::pwrite(f.key(k), b.node, kNode, leaf);
+  (void)!::pwrite(f.key(k), b.node, kNode, 0);
+}
+
+// 16 calls: lock, header, 2 x (key header, root, leaf, leaf, key header), slot, header, unlock.
+void floor_add(const FloorFiles& f, Buffers& b, Rng& rng) {
+  lock_header(f.data(), F_WRLCK);
+  read_header(f, b);
+  (void)!::pwrite(f.data(), b.slot, kSlot, slot_at(1 + static_cast<int64_t>(rng.below(f.records()))));
+  (void)!::pwrite(f.data(), b.header, kHeader, 0);
+  for (int k = 0; k < 2; ++k) change_key(f, k, b, rng);
+  lock_header(f.data(), F_UNLCK);
+}
+
+// 7 calls: lock, header, unlock (the counts), key header, root, leaf, slot.
+void floor_get_key(const FloorFiles& f, Buffers& b, Rng& rng) {
+  lock_header(f.data(), F_WRLCK);
+  read_header(f, b);
+  lock_header(f.data(), F_UNLCK);
+  read_key_top(f, 0, b);
+  (void)!::pread(f.key(0), b.node, kNode, leaf_at(f, 0, rng));
+  (void)!::pread(f.data(), b.slot, kSlot, slot_at(1 + static_cast<int64_t>(rng.below(f.records()))));
+}
+
+// 5 calls: lock, header, the slot read (held? deleted?) and written, unlock.
+void floor_put(const FloorFiles& f, Buffers& b, Rng& rng) {
+  off_t at = slot_at(1 + static_cast<int64_t>(rng.below(f.records())));
+  lock_header(f.data(), F_WRLCK);
+  read_header(f, b);
+  (void)!::pread(f.data(), b.slot, kSlot, at);
+  (void)!::pwrite(f.data(), b.slot, kSlot, at);
+  lock_header(f.data(), F_UNLCK);
+}
+
+// 15 calls: PUT's five plus 5 for each key, as when the time out is corrected (it is part of
+// both keys).
+void floor_put_key(const FloorFiles& f, Buffers& b, Rng& rng) {
+  off_t at = slot_at(1 + static_cast<int64_t>(rng.below(f.records())));
+  lock_header(f.data(), F_WRLCK);
+  read_header(f, b);
+  (void)!::pread(f.data(), b.slot, kSlot, at);
+  (void)!::pwrite(f.data(), b.slot, kSlot, at);
+  change_key(f, 0, b, rng);
+  change_key(f, 1, b, rng);
+  lock_header(f.data(), F_UNLCK);
+}
+
+// 16 calls: lock, header, slot prefix read and written, header, 2 x 5 key calls, unlock.
+void floor_delete(const FloorFiles& f, Buffers& b, Rng& rng) {
+  off_t at = slot_at(1 + static_cast<int64_t>(rng.below(f.records())));
+  lock_header(f.data(), F_WRLCK);
+  read_header(f, b);
+  (void)!::pread(f.data(), b.slot, 5, at);
+  (void)!::pwrite(f.data(), b.slot, 5, at);
+  (void)!::pwrite(f.data(), b.header, kHeader, 0);
+  for (int k = 0; k < 2; ++k) change_key(f, k, b, rng);
+  lock_header(f.data(), F_UNLCK);
+}
+
+// 7 calls, as GET by key: the counts under the lock, the key's header and root, the leaf, the slot.
+void floor_next_key(const FloorFiles& f, Buffers& b, Rng& rng) { floor_get_key(f, b, rng); }
+
+class LazyFloor {
+ public:
+  LazyFloor(std::string dir, int64_t records) : dir_(std::move(dir)), records_(records) {}
+  FloorFiles& get() {
+    if (!files_) files_ = std::make_unique<FloorFiles>(dir_, records_);
+    return *files_;
+  }
+
+ private:
+  std::string dir_;
+  int64_t records_;
+  std::unique_ptr<FloorFiles> files_;
+};
+
+}  // namespace
+
+void register_floor_benchmarks(const BenchConfig& config) {
+  using Op = void (*)(const FloorFiles&, Buffers&, Rng&);
+  const std::pair<const char*, Op> ops[] = {
+      {"add", floor_add},         {"get_key", floor_get_key}, {"put", floor_put},
+      {"put_key", floor_put_key}, {"delete", floor_delete},   {"next_key", floor_next_key}};
+  for (int64_t n : config.sizes) {
+    auto lazy = std::make_shared<LazyFloor>(config.dir, n);
+    for (const auto& [name, op] : ops) {
+      benchmark::RegisterBenchmark(
+          ("floor/" + std::string(name) + "/" + std::to_string(n)).c_str(),
+          [lazy, op = op](benchmark::State& state) {
+            FloorFiles& f = lazy->get();
+            Buffers b{};
+            Rng rng(7);
+            for (auto _ : state) op(f, b, rng);
+          });
+    }
+  }
+}
+
+}  // namespace tav::bench

@@ -1,0 +1,99 @@
+#include "bench/table_reporter.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace tav::bench {
+
+namespace {
+
+// "engine/get_key/10000" -> {"engine", "get_key", "10000"}; anything else -> empty side.
+bool split_name(const std::string& name, std::string& side, std::string& op, std::string& size) {
+  std::string base = name.substr(0, name.find_first_of(':'));
+  // Drop Google Benchmark's own suffixes ("/iterations:3", "/manual_time", ...).
+  size_t a = base.find('/');
+  if (a == std::string::npos) return false;
+  size_t b = base.find('/', a + 1);
+  if (b == std::string::npos) return false;
+  size_t c = base.find('/', b + 1);
+  side = base.substr(0, a);
+  op = base.substr(a + 1, b - a - 1);
+  size = base.substr(b + 1, c == std::string::npos ? std::string::npos : c - b - 1);
+  return true;
+}
+
+std::string fmt_time(double ns) {
+  char buf[32];
+  if (ns <= 0) return "-";
+  if (ns >= 1e6) {
+    std::snprintf(buf, sizeof buf, "%.1f ms", ns / 1e6);
+  } else if (ns >= 1e3) {
+    std::snprintf(buf, sizeof buf, "%.2f us", ns / 1e3);
+  } else {
+    std::snprintf(buf, sizeof buf, "%.0f ns", ns);
+  }
+  return buf;
+}
+
+std::string fmt_ratio(double a, double b) {
+  if (a <= 0 || b <= 0) return "-";
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2f", a / b);
+  return buf;
+}
+
+}  // namespace
+
+void TableReporter::ReportRuns(const std::vector<Run>& runs) {
+  ConsoleReporter::ReportRuns(runs);
+  for (const Run& run : runs) {
+    if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+    std::string side, op, size;
+    if (!split_name(run.benchmark_name(), side, op, size)) continue;
+    auto key = std::make_pair(op, size);
+    if (std::find(order_.begin(), order_.end(), key) == order_.end()) order_.push_back(key);
+    Cell& cell = cells_[key][side];
+    double seconds_per_iter = run.GetAdjustedRealTime() /
+                              benchmark::GetTimeUnitMultiplier(run.time_unit);
+    cell.ns = seconds_per_iter * 1e9;
+    auto it = run.counters.find("items_per_second");
+    if (it != run.counters.end()) cell.items_per_s = it->second.value;
+  }
+}
+
+void TableReporter::print_table(std::ostream& out) const {
+  char line[256];
+  std::snprintf(line, sizeof line, "\n%-10s %9s | %11s %11s %11s | %13s %12s\n", "operation",
+                "records", "engine", "sqlite", "floor", "engine/sqlite", "engine/floor");
+  out << line << std::string(88, '-') << '\n';
+  for (const auto& key : order_) {
+    const auto& sides = cells_.at(key);
+    auto ns = [&](const char* side) {
+      auto it = sides.find(side);
+      return it == sides.end() ? 0.0 : it->second.ns;
+    };
+    if (key.first.rfind("procs", 0) == 0) continue;  // throughput rows come below
+    std::snprintf(line, sizeof line, "%-10s %9s | %11s %11s %11s | %13s %12s\n",
+                  key.first.c_str(), key.second.c_str(), fmt_time(ns("engine")).c_str(),
+                  fmt_time(ns("sqlite")).c_str(), fmt_time(ns("floor")).c_str(),
+                  fmt_ratio(ns("engine"), ns("sqlite")).c_str(),
+                  fmt_ratio(ns("engine"), ns("floor")).c_str());
+    out << line;
+  }
+  // Several processes changing one file: total operations per second against one process.
+  bool header = false;
+  for (const auto& key : order_) {
+    if (key.first.rfind("procs", 0) != 0) continue;
+    for (const auto& [side, cell] : cells_.at(key)) {
+      if (!header) {
+        out << "\nprocesses changing one file: total operations per second\n";
+        header = true;
+      }
+      std::snprintf(line, sizeof line, "%-8s %-10s %9s ops  %12.0f ops/s\n", side.c_str(),
+                    key.first.c_str(), key.second.c_str(), cell.items_per_s);
+      out << line;
+    }
+  }
+}
+
+}  // namespace tav::bench
