@@ -6,6 +6,7 @@ unset LINES COLUMNS
 
 E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/tav-e2e.XXXXXX")
 E2E_WAIT_S=${E2E_WAIT_S:-10}
+E2E_SESSION=e2e  # the window the helpers below act on
 
 tm() { tmux -u -S "$E2E_DIR/sock" -f "$E2E_DIR/tmux.conf" "$@"; }
 
@@ -28,10 +29,10 @@ CONF
 e2e_start() {
   local cmd
   printf -v cmd '%q ' "$@"
-  tm new-session -d -x 80 -y 25 -s e2e "$cmd; echo EXIT:\$?; exec sleep 3600"
+  tm new-session -d -x 80 -y 25 -s "$E2E_SESSION" "$cmd; echo EXIT:\$?; exec sleep 3600"
 }
 
-e2e_screen() { tm capture-pane -p -t e2e; }
+e2e_screen() { tm capture-pane -p -t "$E2E_SESSION"; }
 
 # e2e_wait_for TEXT: polls the screen until TEXT shows, for at most E2E_WAIT_S seconds.
 e2e_wait_for() {
@@ -47,8 +48,8 @@ e2e_wait_for() {
 }
 
 # e2e_keys KEY...: tmux key names (Enter, C-Enter, Escape, ...).
-e2e_keys() { tm send-keys -t e2e "$@"; }
+e2e_keys() { tm send-keys -t "$E2E_SESSION" "$@"; }
 # e2e_text TEXT: typed literally.
-e2e_text() { tm send-keys -t e2e -l -- "$1"; }
+e2e_text() { tm send-keys -t "$E2E_SESSION" -l -- "$1"; }
 # e2e_bytes HEX...: raw bytes, as a terminal would send them (1b 5b 31 33 3b 35 75).
-e2e_bytes() { tm send-keys -t e2e -H "$@"; }
+e2e_bytes() { tm send-keys -t "$E2E_SESSION" -H "$@"; }
