@@ -1,0 +1,203 @@
+#include "ui/help.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "ui/keys.h"
+#include "ui/ui.h"
+#include "ui/window.h"
+
+namespace tav::ui {
+
+namespace {
+
+bool same_id(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+std::string expand_tabs(std::string_view line) {
+  std::string out;
+  for (char c : line) {
+    if (c == '\t') out.append(8 - out.size() % 8, ' ');
+    else if (c != '\r') out.push_back(c);
+  }
+  return out;
+}
+
+bool names_topic(std::string_view directive_rest, std::string_view id) {
+  std::istringstream names{std::string(directive_rest)};
+  std::string name;
+  while (names >> name) {
+    if (same_id(name, id)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<HelpTopic> find_help_topic(std::istream& in, std::string_view id) {
+  std::optional<HelpTopic> found;
+  bool inside = false;
+  std::string raw;
+  while (std::getline(in, raw)) {
+    std::string line = expand_tabs(raw);
+    if (line.rfind("@topic", 0) == 0 && (line.size() == 6 || line[6] == ' ')) {
+      if (found) break;  // the topic ends where the next one starts
+      inside = names_topic(std::string_view(line).substr(6), id);
+      if (inside) found.emplace();
+      continue;
+    }
+    if (!inside) continue;
+    if (line.rfind("@title", 0) == 0) {
+      std::string_view t = std::string_view(line).substr(6);
+      while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+      found->title = std::string(t);
+    } else if (line.rfind("@@", 0) == 0) {
+      found->lines.push_back(line.substr(1));
+    } else if (!line.empty() && line[0] == '@') {
+      continue;
+    } else {
+      found->lines.push_back(line);
+    }
+  }
+  if (found) {
+    while (!found->lines.empty() &&
+           found->lines.back().find_first_not_of(' ') == std::string::npos) {
+      found->lines.pop_back();
+    }
+  }
+  return found;
+}
+
+HelpTopic load_help_topic(const std::string& path, std::string_view id) {
+  if (id.empty()) return {"Help", {"No help is available for this screen."}};
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    return {"Help", {"The help file " + path + " cannot be read,", "so no help can be shown."}};
+  }
+  if (std::optional<HelpTopic> t = find_help_topic(in, id)) {
+    if (t->title.empty()) t->title = "Help";
+    return *t;
+  }
+  return {"Help", {"No help is available for this screen:",
+                   "the help file " + path + " has no topic \"" + std::string(id) + "\"."}};
+}
+
+std::vector<std::string> wrap_text(std::string_view text, size_t width) {
+  std::vector<std::string> lines;
+  std::string line;
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t j = text.find(' ', i);
+    if (j == std::string_view::npos) j = text.size();
+    std::string_view word = text.substr(i, j - i);
+    i = j + 1;
+    if (word.empty()) continue;
+    while (word.size() > width) {
+      if (!line.empty()) lines.push_back(std::move(line)), line.clear();
+      lines.emplace_back(word.substr(0, width));
+      word.remove_prefix(width);
+    }
+    if (word.empty()) continue;
+    if (!line.empty() && line.size() + 1 + word.size() > width) lines.push_back(std::move(line)), line.clear();
+    if (!line.empty()) line.push_back(' ');
+    line += word;
+  }
+  if (!line.empty() || lines.empty()) lines.push_back(line);
+  return lines;
+}
+
+// ---- The help window ----
+
+namespace {
+constexpr int kHelpRows = 21, kHelpCols = 68;  // with the shadow
+constexpr int kTextTop = 2, kTextLines = 16, kTextCol = 3, kTextWidth = 62;
+constexpr uint8_t kHelpAttr = attr(kBlack, kCyan);
+}  // namespace
+
+void Ui::show_help(std::string_view id) {
+  HelpTopic topic = load_help_topic(help_file_, id);
+  std::vector<std::string> lines;
+  for (const std::string& line : topic.lines) {
+    if (line.size() <= static_cast<size_t>(kTextWidth)) lines.push_back(line);
+    else for (std::string& part : wrap_text(line, kTextWidth)) lines.push_back(std::move(part));
+  }
+  topic.lines = std::move(lines);
+  WindowSpec spec;
+  spec.rows = kHelpRows;
+  spec.cols = kHelpCols;
+  spec.color = kHelpAttr;
+  spec.boxes = {shadowed(1, 1, 20, 66)};
+  spec.dividers = {divider(18, Line::Single)};
+  spec.texts = {label(19, 3, "Esc Close   Up/Down PgUp/PgDn Home/End Scroll")};
+  Window w(*this, spec);
+  std::string title = " " + topic.title.substr(0, kTextWidth - 2) + " ";
+  w.put(1, (66 - static_cast<int>(title.size())) / 2 + 1, title);
+  int count = static_cast<int>(topic.lines.size());
+  int last_top = std::max(0, count - kTextLines);
+  int top = 0;
+  screen_.hide_cursor();
+  for (;;) {
+    for (int i = 0; i < kTextLines; ++i) {
+      int n = top + i;
+      w.put(kTextTop + i, kTextCol,
+            fit(n < count ? std::string_view(topic.lines[static_cast<size_t>(n)]) : "",
+                kTextWidth));
+    }
+    std::string where = count > kTextLines ? std::to_string(top + 1) + "-" +
+                                                 std::to_string(std::min(count, top + kTextLines)) +
+                                                 "/" + std::to_string(count)
+                                           : "";
+    w.put(19, 52, fit(std::string(12 - std::min<size_t>(12, where.size()), ' ') + where, 12));
+    int k = read_key();
+    if (k == kEsc || k == kCtrlEsc) break;
+    if (k == kDown) top = std::min(top + 1, last_top);
+    else if (k == kUp) top = std::max(top - 1, 0);
+    else if (k == kPgDn) top = std::min(top + kTextLines, last_top);
+    else if (k == kPgUp) top = std::max(top - kTextLines, 0);
+    else if (k == kHome || k == kCtrlHome) top = 0;
+    else if (k == kEnd || k == kCtrlEnd) top = last_top;
+  }
+}
+
+// ---- The stop window ----
+
+StopChoice Ui::stop_window(std::string_view message) {
+  constexpr int kWidth = 54;
+  std::vector<std::string> lines = wrap_text(message, kWidth);
+  if (lines.size() > 12) lines.resize(12);
+  int n = static_cast<int>(lines.size());
+  WindowSpec spec;
+  spec.rows = n + 5;
+  spec.cols = kWidth + 8;
+  spec.color = attr(kWhite, kRed);
+  spec.boxes = {shadowed(1, 1, n + 4, kWidth + 6)};
+  spec.dividers = {divider(n + 2, Line::Single)};
+  spec.texts.push_back(label(1, (kWidth + 6 - 17) / 2 + 1, " Program Stopped "));
+  for (int i = 0; i < n; ++i) spec.texts.push_back(label(2 + i, 4, lines[static_cast<size_t>(i)]));
+  spec.texts.push_back(label(n + 3, 4, "Press Q to Quit the program or C to Continue"));
+  // The idle procedure stays off: the stop may come from inside it.
+  struct IdleOff {
+    Ui& ui;
+    std::function<void()> saved;
+    ~IdleOff() { ui.set_idle(std::move(saved)); }
+  } idle_off{*this, set_idle({})};
+  Window w(*this, spec);
+  screen_.hide_cursor();
+  StopChoice choice;
+  for (;;) {
+    int k = read_key();
+    if (k == 'q' || k == 'Q') { choice = StopChoice::kQuit; break; }
+    if (k == 'c' || k == 'C') { choice = StopChoice::kContinue; break; }
+    beep();
+  }
+  return choice;
+}
+
+}  // namespace tav::ui

@@ -1,0 +1,34 @@
+// The help file and its topics. A help file is plain text in code page 437 (ASCII is safest):
+//
+//   Anything before the first topic is a comment.
+//   @topic tav_tbl             starts the topic tav_tbl (several ids may follow, blank-separated;
+//                              ids are matched ignoring letter case)
+//   @title The Board           optional, the title shown in the help window's frame
+//   text lines ...             shown as they are (tabs expand to 8 columns)
+//   @@ ...                     a text line that starts with "@" (the first "@" is dropped)
+//
+// Any other line starting with "@" is ignored. Blank lines at the end of a topic are dropped.
+#pragma once
+
+#include <istream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tav::ui {
+
+struct HelpTopic {
+  std::string title;
+  std::vector<std::string> lines;
+};
+
+std::optional<HelpTopic> find_help_topic(std::istream& in, std::string_view id);
+
+// What the help window shows for an id: the topic, or a message saying why there is none.
+HelpTopic load_help_topic(const std::string& path, std::string_view id);
+
+// Splits text into lines of at most `width` characters at blanks (longer words are cut).
+std::vector<std::string> wrap_text(std::string_view text, size_t width);
+
+}  // namespace tav::ui
