@@ -3,12 +3,19 @@
 #include <algorithm>
 
 #include "ui/keys.h"
+#include "ui/storage_date_time_codec.h"
 #include "ui/window.h"
 
 namespace tav::ui {
 
 Ui::Ui(Backend& backend, const DateTimeCodec& codec, EnvLookup env)
-    : backend_(backend), codec_(codec), printer_(std::move(env)) {}
+    : backend_(backend), codec_(&codec), printer_(std::move(env)) {}
+
+Ui::Ui(Backend& backend, EnvLookup env)
+    : backend_(backend),
+      own_codec_(std::make_unique<StorageDateTimeCodec>()),
+      codec_(own_codec_.get()),
+      printer_(std::move(env)) {}
 
 Ui::~Ui() = default;
 

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,12 +27,14 @@ class Ui {
   // The backend and codec must outlive the Ui. `env` answers environment look-ups (the printer
   // device); without one, nothing is set.
   Ui(Backend& backend, const DateTimeCodec& codec, EnvLookup env = {});
+  // Dates and times in the storage layer's formats; typed dates need their year.
+  explicit Ui(Backend& backend, EnvLookup env = {});
   ~Ui();
   Ui(const Ui&) = delete;
   Ui& operator=(const Ui&) = delete;
 
   Screen& screen() { return screen_; }
-  const DateTimeCodec& codec() const { return codec_; }
+  const DateTimeCodec& codec() const { return *codec_; }
   Printer& printer() { return printer_; }
 
   // Shows the screen model on the backend when it changed. Waits for keys do this themselves.
@@ -76,7 +79,8 @@ class Ui {
   std::optional<int> take_key(int timeout_ms);
 
   Backend& backend_;
-  const DateTimeCodec& codec_;
+  std::unique_ptr<DateTimeCodec> own_codec_;
+  const DateTimeCodec* codec_;
   Screen screen_;
   Printer printer_;
   std::deque<int> typeahead_;

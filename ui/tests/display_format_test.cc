@@ -6,14 +6,15 @@
 #include <array>
 #include <cstring>
 
-#include "ui/tests/test_codec.h"
+#include "storage/date_time.h"
+#include "ui/storage_date_time_codec.h"
 
 namespace tav::ui {
 namespace {
 
-using testing::day_number;
+int32_t day_number(int m, int d, int y) { return storage::make_date(m, d, y); }
 
-const testing::TestCodec kCodec;
+const StorageDateTimeCodec kCodec;
 constexpr int32_t kHalfPastTwoPm = 14 * 360000 + 30 * 6000 + 1;
 constexpr int32_t kFiveAm = 5 * 360000 + 1;
 

@@ -6,18 +6,19 @@
 
 #include "ui/keys.h"
 #include "ui/scripted_backend.h"
-#include "ui/tests/test_codec.h"
+#include "storage/date_time.h"
+#include "ui/storage_date_time_codec.h"
 #include "ui/ui.h"
 #include "ui/window.h"
 
 namespace tav::ui {
 namespace {
 
-using testing::day_number;
+int32_t day_number(int m, int d, int y) { return storage::make_date(m, d, y); }
 
 struct Fixture {
   ScriptedBackend backend;
-  testing::TestCodec codec;
+  StorageDateTimeCodec codec;
   Ui ui{backend, codec};
 };
 

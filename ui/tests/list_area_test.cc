@@ -4,7 +4,8 @@
 
 #include "ui/keys.h"
 #include "ui/scripted_backend.h"
-#include "ui/tests/test_codec.h"
+#include "storage/date_time.h"
+#include "ui/storage_date_time_codec.h"
 #include "ui/ui.h"
 #include "ui/window.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 struct Fixture {
   ScriptedBackend backend;
-  testing::TestCodec codec;
+  StorageDateTimeCodec codec;
   Ui ui{backend, codec};
 };
 

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ui/scripted_backend.h"
-#include "ui/tests/test_codec.h"
+#include "storage/date_time.h"
+#include "ui/storage_date_time_codec.h"
 #include "ui/ui.h"
 #include "ui/window.h"
 
@@ -14,7 +15,7 @@ constexpr uint8_t kUnder = attr(kYellow, kBlue);
 
 struct Fixture {
   ScriptedBackend backend;
-  testing::TestCodec codec;
+  StorageDateTimeCodec codec;
   Ui ui{backend, codec};
   Fixture() {
     // A screen that shows what a window leaves alone: every cell different.
