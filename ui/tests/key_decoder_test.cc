@@ -79,6 +79,7 @@ TEST(KeyDecoder, SequenceTable) {
       {"\x1b[1;5\r", {kNoKey, kEnter}},  // a control byte breaks a sequence off
       {"\x1b[1;5\x1b[A", {kNoKey, kUp}},
       {"\x1b\r", {kNoKey}},
+      {"\x1b\xc3\xa9x", {kNoKey, 'x'}},  // Alt with a non-ASCII letter is no key of ours
   };
   for (const auto& c : cases) {
     EXPECT_EQ(decode(c.bytes), c.keys) << "bytes: " << testing::PrintToString(std::string(c.bytes));
