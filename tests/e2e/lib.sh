@@ -53,3 +53,16 @@ e2e_keys() { tm send-keys -t "$E2E_SESSION" "$@"; }
 e2e_text() { tm send-keys -t "$E2E_SESSION" -l -- "$1"; }
 # e2e_bytes HEX...: raw bytes, as a terminal would send them (1b 5b 31 33 3b 35 75).
 e2e_bytes() { tm send-keys -t "$E2E_SESSION" -H "$@"; }
+
+# e2e_wait_gone TEXT: polls the screen until TEXT is no longer there.
+e2e_wait_gone() {
+  local deadline=$((SECONDS + E2E_WAIT_S))
+  while e2e_screen | grep -qF -- "$1"; do
+    if ((SECONDS >= deadline)); then
+      echo "FAIL: \"$1\" still on the screen after ${E2E_WAIT_S}s; it shows:" >&2
+      e2e_screen >&2
+      return 1
+    fi
+    sleep 0.05
+  done
+}

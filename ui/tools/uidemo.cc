@@ -1,88 +1,81 @@
-// uidemo: the screen services on a real terminal, for trying a terminal out and for the
-// end-to-end test. A double-boxed window with one entry field; shows what was typed, the last
-// key, and "Ctrl+Enter" once Ctrl+Enter is pressed. Esc leaves.
+// uidemo [HELPFILE]: the screen services on a real terminal, for trying a terminal out and for
+// the end-to-end tests. A double-boxed window with one entry field: Enter or an alerted key
+// (Ctrl+Enter, Ctrl+Esc, Ctrl+PgUp, F2, ...) shows the value taken and the key's name;
+// F1 shows the help topic "uidemo"; Esc leaves.
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 
 #include "storage/clock.h"
+#include "ui/display_format.h"
 #include "ui/keys.h"
 #include "ui/terminal_backend.h"
+#include "ui/ui.h"
+#include "ui/window.h"
 
 namespace {
 
-using tav::ui::Cell;
-using tav::ui::ScreenImage;
+using namespace tav::ui;
 
-constexpr int kTop = 6, kLeft = 15, kBottom = 15, kRight = 64;  // the box, 0-based
-constexpr uint8_t kWindowAttr = 0x1F;                           // white on blue
-constexpr uint8_t kFieldAttr = 0x70;                            // reverse
-constexpr int kFieldRow = 9, kFieldCol = 25, kFieldLen = 20;
-
-void put(ScreenImage& s, int row, int col, std::string_view text, uint8_t attr) {
-  for (char c : text) s.at(row, col++) = Cell{static_cast<uint8_t>(c), attr};
-}
+constexpr int kValueWidth = 20;
 
 struct Demo {
-  std::string value;
+  char value[kValueWidth];
   std::string last_key = "(none)";
   bool ctrl_enter = false;
+  Demo() { std::memset(value, ' ', sizeof value); }
+  std::string typed() const {
+    return std::string(trim_right(std::string_view(value, sizeof value)));
+  }
 };
 
-ScreenImage draw(const Demo& d) {
-  ScreenImage s;
-  for (int r = kTop; r <= kBottom; ++r) {
-    for (int c = kLeft; c <= kRight; ++c) {
-      const bool top = r == kTop, bottom = r == kBottom, left = c == kLeft, right = c == kRight;
-      uint8_t ch = ' ';
-      if ((top || bottom) && (left || right)) {
-        ch = top ? (left ? 0xC9 : 0xBB) : (left ? 0xC8 : 0xBC);
-      } else if (top || bottom) {
-        ch = 0xCD;
-      } else if (left || right) {
-        ch = 0xBA;
-      }
-      s.at(r, c) = Cell{ch, kWindowAttr};
-    }
-  }
-  put(s, kTop + 1, kLeft + 16, "Screen services demo", kWindowAttr);
-  put(s, kFieldRow, kLeft + 3, "Value:", kWindowAttr);
-  std::string field = d.value;
-  field.resize(kFieldLen, ' ');
-  put(s, kFieldRow, kFieldCol, field, kFieldAttr);
-  put(s, kFieldRow + 2, kLeft + 3, "Typed: [" + d.value + "]", kWindowAttr);
-  put(s, kFieldRow + 3, kLeft + 3, "Last key: " + d.last_key, kWindowAttr);
-  if (d.ctrl_enter) put(s, kFieldRow + 4, kLeft + 3, "Ctrl+Enter pressed", kWindowAttr);
-  put(s, kBottom - 1, kLeft + 3, "Esc leaves", kWindowAttr);
-  s.cursor_visible = true;
-  s.cursor_row = kFieldRow;
-  s.cursor_col = kFieldCol + static_cast<int>(d.value.size() < kFieldLen ? d.value.size()
-                                                                          : kFieldLen - 1);
+WindowSpec demo_window(Demo& d) {
+  WindowSpec s;
+  s.rows = 12;
+  s.cols = 52;
+  s.color = attr(kWhite, kBlue);
+  s.help = "uidemo";
+  s.boxes = {shadowed(1, 1, 11, 50)};
+  s.dividers = {divider(3), divider(9, Line::Single)};
+  s.texts = {label(2, 16, "Screen services demo"), label(5, 3, "Value:"),
+             label(10, 3, "F1 Help    Esc leaves")};
+  s.fields = {entry(5, 10, fmt::text(kValueWidth), bind(d.value))};
+  s.displays = {
+      display(6, 3, fmt::text(46), computed_text([&d] { return "Typed: [" + d.typed() + "]"; })),
+      display(7, 3, fmt::text(46), computed_text([&d] { return "Last key: " + d.last_key; })),
+      display(8, 3, fmt::text(46),
+              computed_text([&d] { return d.ctrl_enter ? "Ctrl+Enter pressed" : ""; })),
+  };
   return s;
+}
+
+void run(Ui& ui) {
+  Demo d;
+  Window w(ui, demo_window(d));
+  w.alert({kCtrlEnter, kCtrlEsc, kCtrlPgUp, kCtrlPgDn, kCtrlHome, kCtrlEnd, kCtrlLeft,
+           kCtrlRight, kPgUp, kPgDn});
+  for (int n = 2; n <= 12; ++n) w.alert(function_key(n));
+  w.display();
+  for (;;) {
+    const int key = w.accept();
+    if (w.field() == w.completion_field()) continue;  // after Enter: the field again
+    if (key == kEsc) break;
+    if (w.alerted(key)) w.update(1);  // an alerted key leaves the typed value on the screen
+    if (key == kCtrlEnter) d.ctrl_enter = true;
+    d.last_key = key_name(key);
+    w.display();
+  }
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   try {
-    tav::ui::TerminalBackend term(tav::storage::system_clock());
-    Demo d;
-    term.present(draw(d));
-    for (;;) {
-      // The board's idle procedure runs between waits of at most 100 ms; so does this.
-      auto key = term.read_key(100);
-      if (!key) continue;
-      if (*key == tav::ui::kEsc) break;
-      d.last_key = tav::ui::key_name(*key);
-      if (*key == tav::ui::kCtrlEnter) {
-        d.ctrl_enter = true;
-      } else if (*key == tav::ui::kBackspace) {
-        if (!d.value.empty()) d.value.pop_back();
-      } else if (tav::ui::is_printable(*key) && d.value.size() < kFieldLen) {
-        d.value += static_cast<char>(*key);
-      }
-      term.present(draw(d));
-    }
+    TerminalBackend term(tav::storage::system_clock());
+    Ui ui(term);
+    if (argc > 1) ui.set_help_file(argv[1]);
+    run(ui);
   } catch (const std::exception& ex) {
     std::fprintf(stderr, "uidemo: %s\n", ex.what());
     return 1;
