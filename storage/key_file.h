@@ -16,6 +16,9 @@
 
 namespace tav::storage {
 
+class KeyTree;
+struct KeyPos;
+
 constexpr int kNodeSize = 512;
 constexpr int kKeyHeaderSize = 35;
 
@@ -68,6 +71,8 @@ class KeyFile {
   // data file decides which errors stop it). DOS-level failures come back as the DOS error.
 
   // Creates (or truncates) the file as an empty key: 1024 bytes, header and an empty root leaf.
+  // The key is left open for reading and writing. A key too long for two entries per node
+  // gives 42.
   int create();
   // Opens and checks the header: missing file 46; header shorter than 35 bytes 38; entry size
   // not key length + 4 gives 27; attribute bits 0x10/0x20/0x40 differing give 42.
@@ -96,10 +101,14 @@ class KeyFile {
   int position(uint32_t& pos);
   int entry_at(uint32_t n, uint32_t& record);
 
-  // Rewrites the whole file bottom-up from entries already sorted by (value, record).
+  // Rewrites the whole file bottom-up from entries already sorted by (value, record). A closed
+  // key is created; either way it is left open for reading and writing.
   int build(const std::vector<KeyEntryRef>& sorted);
 
  private:
+  // The current entry is kept with its value as well, so that a position made stale by another
+  // station's change (entries shifted, a node split or emptied) is found again by a search.
+  // node 0: no entry yet (SET on an empty key); the next read searches for (value, record).
   struct Cursor {
     bool positioned = false;
     uint32_t node = 0;
@@ -107,7 +116,14 @@ class KeyFile {
     uint32_t record = 0;
     bool forward_in_place = false;
     bool backward_in_place = false;
+    std::vector<uint8_t> value;
   };
+
+  int start(KeyTree& tree, bool writing);
+  int set_at(const uint8_t* value, const uint32_t* record);
+  int move(bool forward, uint32_t& record);
+  int locate(KeyTree& tree, KeyPos& at);
+  void place(const KeyPos& at);
 
   Engine& engine_;
   std::string path_;

@@ -1,0 +1,519 @@
+#include "storage/key_tree.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace tav::storage {
+
+using keynode::get_u32;
+using keynode::Node;
+using keynode::put_u32;
+
+namespace {
+
+// Refusals of the disk itself (as opposed to a wrong request) that the operator may retry.
+bool is_critical(int err) {
+  return err == EIO || err == ENOSPC || err == EROFS || err == EDQUOT || err == ENXIO;
+}
+
+// Asks the operator about a critical error: true to try again. Abort ends the program.
+bool retry_after(Engine& engine, const std::string& path, bool writing, int err) {
+  if (!is_critical(err)) return false;
+  switch (engine.critical(CriticalError{path, writing, err})) {
+    case CriticalChoice::kRetry: return true;
+    case CriticalChoice::kAbort: engine.stop(path, kCriticalErrorAbort);
+    case CriticalChoice::kFail: break;
+  }
+  return false;
+}
+
+}  // namespace
+
+int key_read(Engine& engine, const std::string& path, int fd, void* buf, size_t n, off_t offset,
+             size_t& got) {
+  for (;;) {
+    ssize_t r = read_fully(engine.io(), fd, buf, n, offset);
+    if (r >= 0) {
+      got = size_t(r);
+      return kOk;
+    }
+    if (!retry_after(engine, path, false, int(-r))) return dos_error_from_errno(int(-r));
+  }
+}
+
+int key_write(Engine& engine, const std::string& path, int fd, const void* buf, size_t n,
+              off_t offset) {
+  for (;;) {
+    int r = write_fully(engine.io(), fd, buf, n, offset);
+    if (r == 0) return kOk;
+    if (!retry_after(engine, path, true, -r)) return dos_error_from_errno(-r);
+  }
+}
+
+KeyTree::KeyTree(Engine& engine, const std::string& path, int fd, const KeyShape& shape)
+    : engine_(engine),
+      path_(path),
+      fd_(fd),
+      shape_(shape),
+      es_(shape.entry_size()),
+      max_(shape.max_entries()) {}
+
+int KeyTree::begin() {
+  uint8_t b[kKeyHeaderSize];
+  size_t got = 0;
+  if (int rc = key_read(engine_, path_, fd_, b, sizeof b, 0, got)) return rc;
+  if (got < sizeof b) return kInvalidKeyFile;
+  keynode::decode_header(b, header_);
+  const KeyHeader& h = header_;
+  bool sane = h.entry_size == es_ && h.max_entries == max_ && h.nodes >= 1 && h.root >= 1 &&
+              h.root <= h.nodes && h.last_leaf >= 1 && h.last_leaf <= h.nodes && h.depth >= 1 &&
+              h.depth <= keynode::kMaxDepth;
+  return sane ? kOk : kInvalidKeyFile;
+}
+
+int KeyTree::load(uint32_t number, Node*& out) {
+  if (number == 0 || number > header_.nodes) return kInvalidKeyFile;
+  for (auto& n : nodes_) {
+    if (n->number == number) {
+      out = n.get();
+      return kOk;
+    }
+  }
+  auto node = std::make_unique<Node>();
+  node->number = number;
+  size_t got = 0;
+  if (int rc = key_read(engine_, path_, fd_, node->bytes, kNodeSize, off_t(number) * kNodeSize, got)) {
+    return rc;
+  }
+  if (got < size_t(kNodeSize) || node->count() > max_) return kInvalidKeyFile;
+  out = node.get();
+  nodes_.push_back(std::move(node));
+  return kOk;
+}
+
+Node* KeyTree::fresh_node() {
+  auto node = std::make_unique<Node>();
+  node->number = ++header_.nodes;
+  node->dirty = true;
+  header_dirty_ = true;
+  nodes_.push_back(std::move(node));
+  return nodes_.back().get();
+}
+
+namespace {
+
+// Index of the first entry of `n` that is not below the search value.
+int lower_bound(const Node& n, int es, int key_length, const uint8_t* value, const uint32_t* record) {
+  int lo = 0, hi = n.count();
+  while (lo < hi) {
+    int mid = (lo + hi) / 2;
+    if (keynode::compare_entry(n.entry(mid, es), key_length, value, record ? *record : 0,
+                               record != nullptr) < 0) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo;
+}
+
+}  // namespace
+
+int KeyTree::search(const uint8_t* value, const uint32_t* record, KeyPos& out) {
+  // Every load counts against the node count, so damaged links cannot make this loop forever.
+  uint64_t budget = uint64_t(header_.nodes) + header_.depth + 1;
+  uint32_t number = header_.root;
+  Node* node = nullptr;
+  for (int level = header_.depth; level > 1; --level) {
+    for (;;) {
+      if (budget-- == 0) return kInvalidKeyFile;
+      if (int rc = load(number, node)) return rc;
+      if (node->count() == 0) return kInvalidKeyFile;
+      // Separators hold values only: equal values may continue in the next child.
+      int i = lower_bound(*node, es_, shape_.key_length, value, nullptr);
+      if (i < node->count()) {
+        number = node->number_at(i, es_);
+        break;
+      }
+      if (node->next() == 0) {  // everything is smaller: head for the last leaf
+        number = node->number_at(node->count() - 1, es_);
+        break;
+      }
+      number = node->next();
+    }
+  }
+  for (;;) {
+    if (budget-- == 0) return kInvalidKeyFile;
+    if (int rc = load(number, node)) return rc;
+    int i = lower_bound(*node, es_, shape_.key_length, value, record);
+    if (i < node->count()) {
+      out.leaf = node;
+      out.index = i;
+      out.exact = keynode::compare_entry(node->entry(i, es_), shape_.key_length, value,
+                                         record ? *record : 0, record != nullptr) == 0;
+      out.after_end = false;
+      return kOk;
+    }
+    if (node->next() == 0) {
+      out.leaf = node;
+      out.index = node->count();
+      out.exact = false;
+      out.after_end = true;
+      return kOk;
+    }
+    number = node->next();
+  }
+}
+
+int KeyTree::first_entry(KeyPos& out) {
+  out = KeyPos{};
+  uint32_t number = header_.root;
+  Node* node = nullptr;
+  for (int level = header_.depth; level > 1; --level) {
+    if (int rc = load(number, node)) return rc;
+    if (node->count() == 0) return kInvalidKeyFile;
+    number = node->number_at(0, es_);
+  }
+  if (int rc = load(number, node)) return rc;
+  int index = -1;
+  bool moved = true;
+  if (node->count() == 0) {
+    if (int rc = step(node, index, true, moved)) return rc;
+  } else {
+    index = 0;
+  }
+  if (moved) {
+    out.leaf = node;
+    out.index = index;
+  }
+  return kOk;
+}
+
+int KeyTree::last_entry(KeyPos& out) {
+  out = KeyPos{};
+  Node* node = nullptr;
+  if (int rc = load(header_.last_leaf, node)) return rc;
+  // The header names the last leaf; follow the chain should it lag behind.
+  for (uint64_t budget = header_.nodes; node->next() != 0; --budget) {
+    if (budget == 0) return kInvalidKeyFile;
+    if (int rc = load(node->next(), node)) return rc;
+  }
+  int index = node->count();
+  bool moved = true;
+  if (int rc = step(node, index, false, moved)) return rc;
+  if (moved) {
+    out.leaf = node;
+    out.index = index;
+  }
+  return kOk;
+}
+
+int KeyTree::step(Node*& leaf, int& index, bool forward, bool& moved) {
+  moved = false;
+  if (forward && index + 1 < leaf->count()) {
+    ++index;
+    moved = true;
+    return kOk;
+  }
+  if (!forward && index - 1 >= 0 && leaf->count() > 0) {
+    index = std::min(index, leaf->count()) - 1;
+    moved = true;
+    return kOk;
+  }
+  Node* node = leaf;
+  for (uint64_t budget = header_.nodes;;) {
+    uint32_t number = forward ? node->next() : node->prev();
+    if (number == 0) return kOk;
+    if (budget-- == 0) return kInvalidKeyFile;
+    if (int rc = load(number, node)) return rc;
+    if (node->count() > 0) {
+      leaf = node;
+      index = forward ? 0 : node->count() - 1;
+      moved = true;
+      return kOk;
+    }
+  }
+}
+
+int KeyTree::child_index(Node* parent, uint32_t child, int& index) {
+  for (int i = 0; i < parent->count(); ++i) {
+    if (parent->number_at(i, es_) == child) {
+      index = i;
+      return kOk;
+    }
+  }
+  return kInvalidKeyFile;
+}
+
+int KeyTree::set_parent_of(uint32_t child, uint32_t parent) {
+  Node* node = nullptr;
+  if (int rc = load(child, node)) return rc;
+  if (node->parent() != parent) {
+    node->set_parent(parent);
+    node->dirty = true;
+  }
+  return kOk;
+}
+
+// Makes the separators above `node` equal its highest value again, going up while the node is
+// the last child of its parent.
+int KeyTree::raise_separator(Node* node) {
+  const int klen = shape_.key_length;
+  for (int guard = 0; node->parent() != 0 && node->count() > 0; ++guard) {
+    if (guard > keynode::kMaxDepth) return kInvalidKeyFile;
+    Node* parent = nullptr;
+    if (int rc = load(node->parent(), parent)) return rc;
+    int j = 0;
+    if (int rc = child_index(parent, node->number, j)) return rc;
+    const uint8_t* high = node->entry(node->count() - 1, es_) + 4;
+    uint8_t* sep = parent->entry(j, es_) + 4;
+    if (klen == 0 || std::memcmp(sep, high, size_t(klen)) == 0) return kOk;
+    std::memcpy(sep, high, size_t(klen));
+    parent->dirty = true;
+    if (j != parent->count() - 1) return kOk;
+    node = parent;
+  }
+  return kOk;
+}
+
+int KeyTree::insert_at(const KeyPos& pos, const uint8_t* value, uint32_t record) {
+  Node* leaf = pos.leaf;
+  uint8_t entry[kNodeSize];
+  put_u32(entry, record);
+  if (shape_.key_length > 0) std::memcpy(entry + 4, value, shape_.key_length);
+  if (pos.index == 0 && leaf->prev() == 0) header_.first_record = record;
+  if (pos.index == leaf->count() && leaf->next() == 0) header_.last_record = record;
+  header_.entries += 1;
+  header_dirty_ = true;
+  return insert_into(leaf, pos.index, entry, 1);
+}
+
+int KeyTree::insert_into(Node* node, int p, const uint8_t* entry, int level) {
+  const int c = node->count();
+  if (c < max_) {
+    std::memmove(node->entry(p + 1, es_), node->entry(p, es_), size_t((c - p) * es_));
+    std::memcpy(node->entry(p, es_), entry, size_t(es_));
+    node->set_count(c + 1);
+    node->dirty = true;
+    if (level > 1) {
+      if (int rc = set_parent_of(get_u32(entry), node->number)) return rc;
+    }
+    return p == c ? raise_separator(node) : kOk;
+  }
+  if (level == 1 && node->prev() != 0) {
+    // A full leaf whose left neighbour has room passes its smallest entry (or the new one, when
+    // that would come first) to the neighbour instead of splitting.
+    Node* left = nullptr;
+    if (int rc = load(node->prev(), left)) return rc;
+    const int lc = left->count();
+    if (lc < max_) {
+      const uint8_t* moving = p == 0 ? entry : node->entry(0, es_);
+      std::memcpy(left->entry(lc, es_), moving, size_t(es_));
+      left->set_count(lc + 1);
+      left->dirty = true;
+      if (int rc = raise_separator(left)) return rc;
+      if (p == 0) return kOk;
+      std::memmove(node->entry(0, es_), node->entry(1, es_), size_t((p - 1) * es_));
+      std::memcpy(node->entry(p - 1, es_), entry, size_t(es_));
+      node->dirty = true;
+      return p == c ? raise_separator(node) : kOk;
+    }
+  }
+  return split(node, p, entry, level);
+}
+
+// Splits a full node: a new node to its left takes the lower half, and the parent (or a new
+// root) receives the new node's entry just before the full node's.
+int KeyTree::split(Node* node, int p, const uint8_t* entry, int level) {
+  const int c = node->count();
+  const int h = max_ / 2;
+  uint8_t all[2 * kNodeSize];
+  std::memcpy(all, node->entry(0, es_), size_t(p * es_));
+  std::memcpy(all + p * es_, entry, size_t(es_));
+  std::memcpy(all + (p + 1) * es_, node->entry(p, es_), size_t((c - p) * es_));
+  const int lower = p <= h ? h + 1 : h;
+  const int upper = c + 1 - lower;
+
+  Node* fresh = fresh_node();
+  std::memcpy(fresh->entry(0, es_), all, size_t(lower * es_));
+  fresh->set_count(lower);
+  std::memcpy(node->entry(0, es_), all + lower * es_, size_t(upper * es_));
+  std::memset(node->entry(upper, es_), 0, size_t(kNodeSize - keynode::kNodeHead - upper * es_));
+  node->set_count(upper);
+  node->dirty = true;
+
+  fresh->set_prev(node->prev());
+  fresh->set_next(node->number);
+  fresh->set_parent(node->parent());
+  if (node->prev() != 0) {
+    Node* left = nullptr;
+    if (int rc = load(node->prev(), left)) return rc;
+    left->set_next(fresh->number);
+    left->dirty = true;
+  }
+  node->set_prev(fresh->number);
+
+  if (level > 1) {
+    for (int i = 0; i < lower; ++i) {
+      if (int rc = set_parent_of(fresh->number_at(i, es_), fresh->number)) return rc;
+    }
+    if (p > h) {
+      if (int rc = set_parent_of(get_u32(entry), node->number)) return rc;
+    }
+  }
+  if (p == c) {
+    if (int rc = raise_separator(node)) return rc;
+  }
+
+  uint8_t up[kNodeSize];
+  put_u32(up, fresh->number);
+  std::memcpy(up + 4, fresh->entry(lower - 1, es_) + 4, size_t(shape_.key_length));
+  if (node->parent() == 0) {
+    if (header_.depth >= keynode::kMaxDepth) return kInvalidKeyFile;
+    Node* root = fresh_node();
+    std::memcpy(root->entry(0, es_), up, size_t(es_));
+    put_u32(root->entry(1, es_), node->number);
+    std::memcpy(root->entry(1, es_) + 4, node->entry(upper - 1, es_) + 4,
+                size_t(shape_.key_length));
+    root->set_count(2);
+    fresh->set_parent(root->number);
+    node->set_parent(root->number);
+    header_.root = root->number;
+    header_.depth += 1;
+    return kOk;
+  }
+  Node* parent = nullptr;
+  if (int rc = load(node->parent(), parent)) return rc;
+  int j = 0;
+  if (int rc = child_index(parent, node->number, j)) return rc;
+  return insert_into(parent, j, up, level + 1);
+}
+
+int KeyTree::neighbour_entry(Node* leaf, bool forward, uint32_t& record) {
+  int index = forward ? leaf->count() - 1 : 0;
+  bool moved = false;
+  if (int rc = step(leaf, index, forward, moved)) return rc;
+  record = moved ? leaf->number_at(index, es_) : 0;
+  return kOk;
+}
+
+int KeyTree::remove_at(const KeyPos& pos) {
+  Node* leaf = pos.leaf;
+  const int p = pos.index;
+  const int c = leaf->count();
+  if (p == 0 && leaf->prev() == 0) {
+    if (c > 1) {
+      header_.first_record = leaf->number_at(1, es_);
+    } else if (int rc = neighbour_entry(leaf, true, header_.first_record)) {
+      return rc;
+    }
+  }
+  if (p == c - 1 && leaf->next() == 0) {
+    if (c > 1) {
+      header_.last_record = leaf->number_at(c - 2, es_);
+    } else if (int rc = neighbour_entry(leaf, false, header_.last_record)) {
+      return rc;
+    }
+  }
+  header_.entries = header_.entries > 0 ? header_.entries - 1 : 0;
+  header_dirty_ = true;
+  if (int rc = remove_from(leaf, p, 1)) return rc;
+  if (int rc = collapse_root()) return rc;
+  if (header_.entries == 0) {
+    header_.first_record = 0;
+    header_.last_record = 0;
+    header_.last_leaf = header_.root;
+  }
+  return kOk;
+}
+
+int KeyTree::remove_from(Node* node, int p, int level) {
+  const int c = node->count();
+  if (c > 1 || node->parent() == 0) {
+    std::memmove(node->entry(p, es_), node->entry(p + 1, es_), size_t((c - p - 1) * es_));
+    std::memset(node->entry(c - 1, es_), 0, size_t(es_));
+    node->set_count(c - 1);
+    node->dirty = true;
+    return p == c - 1 && c > 1 ? raise_separator(node) : kOk;
+  }
+  // The node is left empty: it leaves its level's chain and its parent, and is never reused.
+  const uint32_t prev = node->prev(), next = node->next(), parent_no = node->parent();
+  if (prev != 0) {
+    Node* left = nullptr;
+    if (int rc = load(prev, left)) return rc;
+    left->set_next(next);
+    left->dirty = true;
+  }
+  if (next != 0) {
+    Node* right = nullptr;
+    if (int rc = load(next, right)) return rc;
+    right->set_prev(prev);
+    right->dirty = true;
+  }
+  if (level == 1 && next == 0 && prev != 0) header_.last_leaf = prev;
+  std::memset(node->bytes, 0, kNodeSize);
+  node->dirty = true;
+  Node* parent = nullptr;
+  if (int rc = load(parent_no, parent)) return rc;
+  int j = 0;
+  if (int rc = child_index(parent, node->number, j)) return rc;
+  return remove_from(parent, j, level + 1);
+}
+
+int KeyTree::collapse_root() {
+  for (;;) {
+    Node* root = nullptr;
+    if (int rc = load(header_.root, root)) return rc;
+    if (header_.depth < 2 || root->count() > 1) return kOk;
+    if (root->count() == 0) {  // nothing left under an inner root: it becomes an empty leaf
+      std::memset(root->bytes, 0, kNodeSize);
+      root->dirty = true;
+      header_.depth = 1;
+      return kOk;
+    }
+    Node* child = nullptr;
+    if (int rc = load(root->number_at(0, es_), child)) return rc;
+    child->set_parent(0);
+    child->dirty = true;
+    std::memset(root->bytes, 0, kNodeSize);
+    root->dirty = true;
+    header_.root = child->number;
+    header_.depth -= 1;
+  }
+}
+
+int KeyTree::commit() {
+  std::vector<Node*> dirty;
+  for (auto& n : nodes_) {
+    if (n->dirty) dirty.push_back(n.get());
+  }
+  std::sort(dirty.begin(), dirty.end(), [](Node* a, Node* b) { return a->number < b->number; });
+  // Neighbouring node numbers go out in one write.
+  std::vector<uint8_t> run;
+  for (size_t i = 0; i < dirty.size();) {
+    size_t j = i + 1;
+    while (j < dirty.size() && dirty[j]->number == dirty[j - 1]->number + 1) ++j;
+    const void* data = dirty[i]->bytes;
+    if (j - i > 1) {
+      run.resize((j - i) * kNodeSize);
+      for (size_t k = i; k < j; ++k) std::memcpy(&run[(k - i) * kNodeSize], dirty[k]->bytes, kNodeSize);
+      data = run.data();
+    }
+    if (int rc = key_write(engine_, path_, fd_, data, (j - i) * kNodeSize,
+                           off_t(dirty[i]->number) * kNodeSize)) {
+      return rc;
+    }
+    for (size_t k = i; k < j; ++k) dirty[k]->dirty = false;
+    i = j;
+  }
+  if (header_dirty_) {
+    uint8_t b[kKeyHeaderSize];
+    keynode::encode_header(header_, b);
+    if (int rc = key_write(engine_, path_, fd_, b, sizeof b, 0)) return rc;
+    header_dirty_ = false;
+  }
+  return kOk;
+}
+
+}  // namespace tav::storage

@@ -1,0 +1,86 @@
+// One operation on the B+-tree of a key file. It reads the header and then each node it needs
+// once, keeps them for the length of the operation, changes them in memory and writes the
+// changed ones when the operation commits. Nothing survives the operation, so every call sees
+// what other stations wrote before it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "storage/engine.h"
+#include "storage/key_file.h"
+#include "storage/key_node.h"
+
+namespace tav::storage {
+
+// Reads and writes of key files: the disk's refusals go to the engine's critical-error handler
+// first; what comes back is the DOS error number. `got` receives the bytes read.
+int key_read(Engine& engine, const std::string& path, int fd, void* buf, size_t n, off_t offset,
+             size_t& got);
+int key_write(Engine& engine, const std::string& path, int fd, const void* buf, size_t n,
+              off_t offset);
+
+// Where a search ended: the leaf and the index of the first entry not below the search value.
+struct KeyPos {
+  keynode::Node* leaf = nullptr;  // null only when the key has no entries
+  int index = 0;
+  bool exact = false;      // the entry there equals the search value (and record, if given)
+  bool after_end = false;  // every entry is smaller: leaf is the last leaf, index its count
+};
+
+class KeyTree {
+ public:
+  KeyTree(Engine& engine, const std::string& path, int fd, const KeyShape& shape);
+
+  // Reads the header and checks that it can be trusted for this operation.
+  int begin();
+  KeyHeader& header() { return header_; }
+
+  // A node of this operation, read from the file on first use (38 for a number out of range,
+  // a short read, or an entry count beyond the node's capacity).
+  int load(uint32_t number, keynode::Node*& out);
+
+  // Finds the first entry >= value (and >= (value, *record) when record is given).
+  int search(const uint8_t* value, const uint32_t* record, KeyPos& out);
+  // The first or the last entry of the key; leaf is null when the key is empty.
+  int first_entry(KeyPos& out);
+  int last_entry(KeyPos& out);
+  // Moves to the following or preceding entry along the leaf chain; `moved` false at the end.
+  int step(keynode::Node*& leaf, int& index, bool forward, bool& moved);
+
+  // Puts (value, record) at the position a search with the record found (not exact).
+  int insert_at(const KeyPos& pos, const uint8_t* value, uint32_t record);
+  // Takes out the entry at an exact position.
+  int remove_at(const KeyPos& pos);
+
+  // Writes the changed nodes, then the header when it changed.
+  int commit();
+
+  int entry_size() const { return es_; }
+  int key_length() const { return shape_.key_length; }
+
+ private:
+  keynode::Node* fresh_node();
+  int child_index(keynode::Node* parent, uint32_t child, int& index);
+  int set_parent_of(uint32_t child, uint32_t parent);
+  int raise_separator(keynode::Node* node);
+  int insert_into(keynode::Node* node, int p, const uint8_t* entry, int level);
+  int split(keynode::Node* node, int p, const uint8_t* entry, int level);
+  int remove_from(keynode::Node* node, int p, int level);
+  int collapse_root();
+  int neighbour_entry(keynode::Node* leaf, bool forward, uint32_t& record);
+
+  Engine& engine_;
+  const std::string& path_;
+  int fd_;
+  KeyShape shape_;
+  int es_;
+  int max_;
+  KeyHeader header_;
+  bool header_dirty_ = false;
+  std::vector<std::unique_ptr<keynode::Node>> nodes_;
+};
+
+}  // namespace tav::storage
