@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "ui/key_decoder.h"
 #include "ui/keys.h"
 #include "ui/ui.h"
 #include "ui/window.h"
@@ -127,6 +128,14 @@ void Ui::show_help(std::string_view id) {
   for (const std::string& line : topic.lines) {
     if (line.size() <= static_cast<size_t>(kTextWidth)) lines.push_back(line);
     else for (std::string& part : wrap_text(line, kTextWidth)) lines.push_back(std::move(part));
+  }
+  // Every topic ends with the keys a terminal may keep for itself and their alternatives.
+  lines.emplace_back();
+  lines.push_back(std::string(kTextWidth, '\xC4'));
+  for (std::string_view rest = kKeyAlternativesHelp; !rest.empty();) {
+    size_t end = rest.find('\n');
+    lines.emplace_back(rest.substr(0, end));
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
   }
   topic.lines = std::move(lines);
   WindowSpec spec;

@@ -56,8 +56,8 @@ std::optional<int> Ui::take_key(int timeout_ms) {
   for (;;) {
     present();
     std::optional<int> k = backend_.read_key(timeout_ms);
-    if (k && *k == kResize) {
-      // The terminal redraws everything; nothing else is to be done here.
+    if (k && (*k == kResize || *k == kNoKey)) {
+      // The backend redraws after a resize itself; neither is a key for the procedures.
       continue;
     }
     return k;
@@ -71,6 +71,11 @@ bool Ui::key_waiting() {
     return true;
   }
   return false;
+}
+
+std::optional<int> Ui::peek_key() {
+  if (!key_waiting()) return std::nullopt;
+  return typeahead_.front();
 }
 
 int Ui::read_key() {

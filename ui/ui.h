@@ -46,6 +46,8 @@ class Ui {
   static constexpr int kIdleIntervalMs = 100;
 
   bool key_waiting();
+  // The key read_key would give next, when one is waiting; it stays in the type-ahead.
+  std::optional<int> peek_key();
   // The next key: from the type-ahead queue, else waited for (the idle procedure runs while
   // waiting).
   int read_key();

@@ -106,6 +106,10 @@ Window::Window(Ui& ui, WindowSpec spec) : ui_(ui), spec_(std::move(spec)) {
   }
   saved_ = Screen::clip(saved_);
   under_ = ui_.screen().save(saved_);
+  const ScreenImage& img = ui_.screen().image();
+  cursor_row_ = img.cursor_row + 1;
+  cursor_col_ = img.cursor_col + 1;
+  cursor_visible_ = img.cursor_visible;
   open_ = true;
   ui_.push_window(this);
   paint_window();
@@ -125,6 +129,8 @@ Window::~Window() { close(); }
 void Window::close() {
   if (!open_) return;
   ui_.screen().restore(saved_, under_);
+  if (cursor_visible_) ui_.screen().set_cursor(cursor_row_, cursor_col_);
+  else ui_.screen().hide_cursor();
   ui_.pop_window(this);
   open_ = false;
 }

@@ -146,6 +146,8 @@ class Window {
   Rect rect_;   // the window
   Rect saved_;  // the window and its shadows
   std::vector<Cell> under_;
+  int cursor_row_ = 0, cursor_col_ = 0;  // the cursor as it was when the window opened
+  bool cursor_visible_ = false;
   bool open_ = false;
 
   std::vector<FieldState> states_;

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "ui/key_decoder.h"
 #include "ui/keys.h"
 #include "ui/scripted_backend.h"
 #include "storage/date_time.h"
@@ -71,7 +73,9 @@ TEST(HelpWindow, F1ShowsTheWindowsTopicAndItScrolls) {
   EXPECT_TRUE(f.shows(3, " The Board "));
   EXPECT_EQ(screen_text(f.backend.screen(), 4, 9, 8), "line 3  ");
   EXPECT_EQ(screen_text(f.backend.screen(), 19, 9, 8), "line 18 ");
-  EXPECT_TRUE(f.shows(21, "3-18/30"));
+  // 30 lines, then a blank line, a rule and the alternative keys.
+  int total = 32 + static_cast<int>(std::count(kKeyAlternativesHelp.begin(), kKeyAlternativesHelp.end(), '\n'));
+  EXPECT_TRUE(f.shows(21, "3-18/" + std::to_string(total)));
 }
 
 TEST(HelpWindow, PagesStopAtTheEndAndEscClosesIt) {
@@ -79,8 +83,9 @@ TEST(HelpWindow, PagesStopAtTheEndAndEscClosesIt) {
   f.ui.screen().put(4, 9, "under", kNormalAttr);
   f.backend.add({"PgDn", "PgDn"});
   EXPECT_THROW(f.ui.show_help("TAV_TBL"), ScriptExhausted);
-  EXPECT_EQ(screen_text(f.backend.screen(), 4, 9, 8), "line 15 ");  // the last page is full
-  EXPECT_EQ(screen_text(f.backend.screen(), 19, 9, 8), "line 30 ");
+  // The last page is full; it ends with the keys a terminal may keep for itself.
+  EXPECT_EQ(screen_text(f.backend.screen(), 19, 9, 11), "Run tavkeys");
+  EXPECT_TRUE(f.shows_anywhere("Ctrl+Enter   Ctrl+J"));
 
   f.backend.add({"PgUp", "Esc"});
   f.ui.show_help("board");

@@ -72,6 +72,16 @@ TEST(Keyboard, KeyWaitingLooksWithoutWaiting) {
   EXPECT_EQ(f.ui.read_key(), kCtrlEsc);
 }
 
+TEST(Keyboard, PeekShowsTheNextKeyWithoutTakingIt) {
+  Fixture f;
+  EXPECT_EQ(f.ui.peek_key(), std::nullopt);
+  f.backend.add({"j", "o"});
+  EXPECT_EQ(f.ui.peek_key(), std::optional<int>('j'));
+  EXPECT_EQ(f.ui.read_key(), 'j');
+  EXPECT_EQ(f.ui.peek_key(), std::optional<int>('o'));
+  EXPECT_EQ(f.ui.read_key(), 'o');
+}
+
 TEST(Keyboard, TimedWaitGivesUpAfterItsTime) {
   Fixture f;
   int calls = 0;

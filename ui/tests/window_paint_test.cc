@@ -146,6 +146,24 @@ TEST(WindowPaint, NestedWindowsRestoreInOrder) {
   EXPECT_EQ(f.ui.top_window(), nullptr);
 }
 
+TEST(WindowPaint, ClosingPutsTheCursorBackAsItWas) {
+  Fixture f;
+  f.ui.screen().set_cursor(3, 4);
+  {
+    Window w(f.ui, form_frame());
+    w.set_cursor(4, 15);
+    EXPECT_EQ(f.ui.screen().image().cursor_row + 1, 10);
+    {
+      Window inner(f.ui, form_frame());
+      f.ui.screen().hide_cursor();
+    }
+    EXPECT_TRUE(f.ui.screen().image().cursor_visible);
+    EXPECT_EQ(f.ui.screen().image().cursor_col + 1, 29);
+  }
+  EXPECT_EQ(f.ui.screen().image().cursor_row + 1, 3);
+  EXPECT_EQ(f.ui.screen().image().cursor_col + 1, 4);
+}
+
 TEST(WindowPaint, CalendarBoxIsSingleTopLeftDoubleRightBottom) {
   Fixture f;
   ScreenImage under = f.ui.screen().image();
