@@ -80,14 +80,14 @@ HelpTopic load_help_topic(const std::string& path, std::string_view id) {
   if (id.empty()) return {"Help", {"No help is available for this screen."}};
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    return {"Help", {"The help file " + path + " cannot be read,", "so no help can be shown."}};
+    return {"Help", {"The help file cannot be read:", path}};
   }
   if (std::optional<HelpTopic> t = find_help_topic(in, id)) {
     if (t->title.empty()) t->title = "Help";
     return *t;
   }
   return {"Help", {"No help is available for this screen:",
-                   "the help file " + path + " has no topic \"" + std::string(id) + "\"."}};
+                   "there is no topic \"" + std::string(id) + "\" in the help file", path}};
 }
 
 std::vector<std::string> wrap_text(std::string_view text, size_t width) {
