@@ -35,6 +35,10 @@ std::optional<int> ScriptedBackend::read_key(int timeout_ms) {
     if (timeout_ms > 0) {
       script_.pop_front();
       ++timeouts_;
+      if (clock_) {
+        clock_->advance_ms(timeout_ms);
+        if (int32_t t = clock_->time_of_day(); t != 0) clock_->set_time_of_day(t + timeout_ms / 10);
+      }
     }
     return std::nullopt;
   }

@@ -5,7 +5,8 @@
 // "Shift+Tab", "Space", "a"); "Idle", which makes one wait for a key time out so that the idle
 // procedure runs; any other text is typed character by character ("14:30"). Keys before the
 // next "Idle" count as typed ahead: a poll without waiting (timeout 0) sees them, and stops at
-// an "Idle" without using it up. When the script is used up, a wait for a key throws
+// an "Idle" without using it up. With advance_on_idle, an "Idle" is also time passing on a
+// FakeClock, so that timed waits can be tested. When the script is used up, a wait for a key throws
 // ScriptExhausted, so a test never hangs.
 #pragma once
 
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "storage/clock.h"
 #include "ui/backend.h"
 
 namespace tav::ui {
@@ -27,6 +29,10 @@ class ScriptedBackend final : public Backend {
  public:
   ScriptedBackend() = default;
   explicit ScriptedBackend(std::initializer_list<std::string> script) { add(script); }
+
+  // Each "Idle" then also moves this clock on by the wait's time: its monotonic time, and its
+  // time of day when that is set.
+  void advance_on_idle(storage::FakeClock* clock) { clock_ = clock; }
 
   void add(std::initializer_list<std::string> script);
   void add(const std::vector<std::string>& script);
@@ -45,6 +51,7 @@ class ScriptedBackend final : public Backend {
  private:
   static constexpr int kIdle = -1;
   std::deque<int> script_;
+  storage::FakeClock* clock_ = nullptr;
   ScreenImage screen_;
   int beeps_ = 0;
   int presents_ = 0;

@@ -613,7 +613,7 @@ Window::Outcome Window::run_text_box(const FieldSpec& f, FieldState& s) {
 }
 
 Window::Outcome Window::run_list(const FieldSpec& f, FieldState& s) {
-  ui_.screen().hide_cursor();
+  // The cursor stays where the procedure put it (after a locator's text, or hidden).
   int rows = std::max(f.rows, 1);
   for (;;) {
     draw_list_bar(f, s);

@@ -108,6 +108,16 @@ TEST(Keyboard, IdleProcedureIsNotReenteredByItsOwnWaits) {
   EXPECT_EQ(f.backend.timeouts(), 2);
 }
 
+TEST(ScriptedBackend, IdleEntriesCanBeTimePassingOnAFakeClock) {
+  Fixture f;
+  storage::FakeClock clock(1000, 360001);  // 01:00
+  f.backend.advance_on_idle(&clock);
+  f.backend.add({"Idle", "Idle", "Idle"});
+  EXPECT_EQ(f.ui.wait_key(300), std::nullopt);
+  EXPECT_EQ(clock.monotonic_ms(), 300);
+  EXPECT_EQ(clock.time_of_day(), 360001 + 30);
+}
+
 TEST(ScriptedBackend, ReadsKeyNamesTextAndRunsOut) {
   ScriptedBackend b{"Ins", "14:30", "Ctrl+Enter", "F1", "Space", "Alt+P"};
   std::vector<int> keys;

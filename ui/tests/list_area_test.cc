@@ -105,6 +105,19 @@ TEST(ListArea, EscLeavesBackwardsAndBlankingEmptiesTheRows) {
   EXPECT_EQ(w.attr_at(2, 3), reverse(kList));  // the bar stays on its row
 }
 
+TEST(ListArea, CursorStaysWhereTheProcedurePutIt) {
+  Fixture f;
+  Window w(f.ui, list_window());
+  w.set_cursor(6, 9);  // after a locator's text
+  f.backend.add({"j"});
+  w.accept();
+  EXPECT_EQ(w.key(), 'j');
+  const ScreenImage& shown = f.backend.screen();
+  EXPECT_TRUE(shown.cursor_visible);
+  EXPECT_EQ(shown.cursor_row + 1, 2 + 5);
+  EXPECT_EQ(shown.cursor_col + 1, 2 + 8);
+}
+
 TEST(ListArea, GridCellsAreNumberedDownEachColumnAndArrowsMoveTheBar) {
   Fixture f;
   WindowSpec s;
