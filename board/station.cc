@@ -1,0 +1,48 @@
+#include "board/station.h"
+
+#include "storage/errors.h"
+#include "ui/display_format.h"
+
+namespace tav {
+
+Station::Station(ui::Backend& backend, storage::Clock& clock, StationSetup setup,
+                 storage::FileIo& io)
+    : clock_(clock),
+      setup_(std::move(setup)),
+      engine_(io, clock),
+      codec_(&clock),
+      ui_(backend, codec_, setup_.environment) {
+  // An engine error that ends the program: its text in the stop window, which the operator can
+  // only leave by quitting.
+  engine_.set_stop_handler([this](const std::string& path, int code) {
+    stop_program(path + ": " + storage::error_text(code));
+  });
+}
+
+std::string Station::environment(std::string_view name) const {
+  if (!setup_.environment) return {};
+  return setup_.environment(name).value_or(std::string());
+}
+
+std::string Station::office_path(std::string_view dos_name) const {
+  if (setup_.directory.empty() || setup_.directory == ".") return std::string(dos_name);
+  std::string path = setup_.directory;
+  if (path.back() != '/') path += '/';
+  path += dos_name;
+  return path;
+}
+
+ui::StopChoice Station::stop_window(std::string_view message) {
+  if (ui_.stop_window(message) == ui::StopChoice::kQuit) throw QuitProgram(std::string(message));
+  return ui::StopChoice::kContinue;
+}
+
+void Station::stop_program(std::string_view message) {
+  for (;;) stop_window(message);
+}
+
+void set_status(Station& st, std::string_view message) {
+  st.STATUS_MESSAGE = std::string(ui::trim_right(message.substr(0, std::min(message.size(), kStatusMessageWidth))));
+}
+
+}  // namespace tav

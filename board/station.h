@@ -1,0 +1,82 @@
+// One running board: the record engine, the screen and keyboard, the clock, what the program was
+// started with (environment, command tail, office directory) and the global values the board's
+// procedures share. Procedures are free functions taking the station, so two stations can run in
+// one process against one office.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "storage/clock.h"
+#include "storage/engine.h"
+#include "storage/file_io.h"
+#include "ui/backend.h"
+#include "ui/printer.h"
+#include "ui/storage_date_time_codec.h"
+#include "ui/ui.h"
+
+namespace tav {
+
+// What a station is started with.
+struct StationSetup {
+  ui::EnvLookup environment;  // ENVIRONMENT(name); none set when empty
+  std::string command_tail;   // COMMAND_LINE(): the text after the program name
+  std::string directory = ".";  // where the office's data files are
+};
+
+// The operator chose to quit the program in the stop window; the program ends with `message`.
+class QuitProgram : public std::runtime_error {
+ public:
+  explicit QuitProgram(const std::string& message) : std::runtime_error(message) {}
+};
+
+// Text widths of the global values.
+constexpr size_t kUserNameWidth = 10;
+constexpr size_t kStatusMessageWidth = 30;
+
+class Station {
+ public:
+  // The backend, clock and I/O layer must outlive the station.
+  Station(ui::Backend& backend, storage::Clock& clock, StationSetup setup,
+          storage::FileIo& io = storage::posix_io());
+  Station(const Station&) = delete;
+  Station& operator=(const Station&) = delete;
+
+  storage::Clock& clock() { return clock_; }
+  storage::Engine& engine() { return engine_; }
+  ui::Ui& ui() { return ui_; }
+  const StationSetup& setup() const { return setup_; }
+
+  // ENVIRONMENT(name): the value, empty when unset.
+  std::string environment(std::string_view name) const;
+  // The path of a data file of the office.
+  std::string office_path(std::string_view dos_name) const;
+
+  // Shows the stop window with `message`. Quit ends the program (throws QuitProgram); the
+  // result is returned only when the operator chose to continue.
+  ui::StopChoice stop_window(std::string_view message);
+  // As stop_window, but continuing shows the window again: the program cannot go on.
+  [[noreturn]] void stop_program(std::string_view message);
+
+  // ---- Global values ----
+  std::string USER_NAME;       // STRING(10), kept without trailing blanks
+  int16_t ACTION = 0;          // request code of lists and forms
+  std::string STATUS_MESSAGE;  // STRING(30), kept without trailing blanks
+  int32_t BOARD_DATE = 0;      // DATE
+  int32_t SEEN_COUNT = 0;      // records in SIGNOUT.DAT at the last refresh
+  uint8_t SEEN_TOGGLE = 0;     // this station's value of the change toggle
+
+ private:
+  storage::Clock& clock_;
+  StationSetup setup_;
+  storage::Engine engine_;
+  ui::StorageDateTimeCodec codec_;
+  ui::Ui ui_;
+};
+
+// Sets STATUS_MESSAGE (cut to its 30 characters).
+void set_status(Station& st, std::string_view message);
+
+}  // namespace tav

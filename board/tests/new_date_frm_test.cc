@@ -1,0 +1,63 @@
+// The date-change form: a typed date, an emptied date and the calendar, and the ways out.
+#include "board/new_date_frm.h"
+
+#include <gtest/gtest.h>
+
+#include "board/tests/board_fixture.h"
+#include "storage/date_time.h"
+
+namespace tav {
+namespace {
+
+using storage::make_date;
+using testing::ScriptedStation;
+
+struct Case {
+  const char* what;
+  std::initializer_list<std::string> keys;
+  int32_t board_date;
+  int16_t action;  // 0 when the form was completed
+};
+
+TEST(NewDateFrm, Keys) {
+  const int32_t start = make_date(4, 1, 2026);
+  const Case cases[] = {
+      {"typed date and Enter", {"03/20/2026", "Enter"}, make_date(3, 20, 2026), 0},
+      {"Ctrl+Enter takes the typed date", {"03/20/2026", "Ctrl+Enter"}, make_date(3, 20, 2026), 0},
+      {"Esc drops what was typed", {"03/20/2026", "Esc"}, start, 7},
+      {"Ctrl+Esc drops what was typed", {"03/20/2026", "Ctrl+Esc"}, start, 7},
+      {"a completed date stays when the form is left", {"03/20/2026", "Up", "Esc"}, make_date(3, 20, 2026), 7},
+      // Today is 14 March 2026: the calendar opens there; Left picks the 13th, and the date
+      // field is entered again.
+      {"an emptied date opens the calendar on today", {"Space", "Enter", "Left", "Enter", "Enter"},
+       make_date(3, 13, 2026), 0},
+      {"Esc in the calendar leaves the date empty", {"Space", "Enter", "Esc", "Ctrl+Esc"}, 0, 7},
+      {"an invalid date is refused", {"13/45/2026", "Enter", "Esc"}, start, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedStation s;
+    s.st.BOARD_DATE = start;
+    s.st.ACTION = 7;
+    s.backend.add(c.keys);
+    NEW_DATE_FRM(s.st);
+    EXPECT_EQ(s.st.BOARD_DATE, c.board_date);
+    EXPECT_EQ(s.st.ACTION, c.action);
+    EXPECT_EQ(s.backend.keys_left(), 0u);
+  }
+}
+
+TEST(NewDateFrm, Window) {
+  ScriptedStation s;
+  s.st.BOARD_DATE = make_date(4, 1, 2026);
+  s.run_to_end({}, [&] { NEW_DATE_FRM(s.st); });
+  // 7 rows by 46 columns, centred: from screen row 10, column 18.
+  EXPECT_EQ(s.text(11, 34, 11), "Date Change");
+  EXPECT_EQ(s.text(13, 21, 25), "Display the Schedule for:");
+  EXPECT_EQ(s.text(13, 47, 10), "04/01/2026");
+  EXPECT_EQ(s.text(12, 18, 42), "+" + std::string(40, '-') + "+");
+  EXPECT_EQ(s.attr(11, 34), ui::attr(ui::kBlue, ui::kCyan));
+}
+
+}  // namespace
+}  // namespace tav
