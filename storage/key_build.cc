@@ -99,7 +99,8 @@ int build_key_tree(Engine& engine, const std::string& path, int fd, const KeySha
       node[0] = uint8_t(count);
       put_u32(node + 1, i + 1 < counts[level] ? number + 1 : 0);
       put_u32(node + 5, i > 0 ? number - 1 : 0);
-      put_u32(node + 9, level + 1 < counts.size() ? first_number[level + 1] + uint32_t(i / max) : 0);
+      put_u32(node + 9,
+              level + 1 < counts.size() ? first_number[level + 1] + uint32_t(i / max) : 0);
       uint8_t* e = node + keynode::kNodeHead;
       for (size_t k = 0; k < count; ++k, e += es) {
         put_u32(e, first_number[level - 1] + uint32_t(begin + k));

@@ -16,7 +16,8 @@ namespace {
 // The whole file in memory, walked from the root; `broken` marks faults that stop the walk.
 class KeyWalk {
  public:
-  KeyWalk(const KeyShape& shape) : shape_(shape), es_(shape.entry_size()), klen_(shape.key_length) {}
+  KeyWalk(const KeyShape& shape)
+      : shape_(shape), es_(shape.entry_size()), klen_(shape.key_length) {}
 
   int load(FileIo& io, const std::string& path) {
     int fd = io.open(path, O_RDONLY);
@@ -89,7 +90,8 @@ class KeyWalk {
       fault("header: " + std::to_string(h_.nodes) + " nodes but the file holds only " +
             std::to_string(held > 0 ? held - 1 : 0));
     }
-    if (h_.root < 1 || h_.root > h_.nodes) fault("header: root " + std::to_string(h_.root) + " out of range");
+    if (h_.root < 1 || h_.root > h_.nodes)
+      fault("header: root " + std::to_string(h_.root) + " out of range");
     if (h_.last_leaf < 1 || h_.last_leaf > h_.nodes) {
       problem("header: last leaf " + std::to_string(h_.last_leaf) + " out of range");
     }
@@ -220,7 +222,8 @@ class KeyWalk {
 
 }  // namespace
 
-std::vector<std::string> check_key_file(FileIo& io, const std::string& path, const KeyShape& shape) {
+std::vector<std::string> check_key_file(FileIo& io, const std::string& path,
+                                        const KeyShape& shape) {
   KeyWalk walk(shape);
   if (int rc = walk.load(io, path)) {
     return {"file: cannot be read (" + std::to_string(rc) + " " + error_text(rc) + ")"};

@@ -27,7 +27,9 @@ bool entry_is(const uint8_t* entry, int key_length, const std::vector<uint8_t>& 
 KeyFile::KeyFile(Engine& engine, std::string path, KeyShape shape)
     : engine_(engine), path_(std::move(path)), shape_(shape) {}
 
-KeyFile::~KeyFile() { close(); }
+KeyFile::~KeyFile() {
+  close();
+}
 
 int KeyFile::create() {
   if (shape_.max_entries() < 2) return kInvalidKeyDeclaration;
@@ -105,8 +107,7 @@ int KeyFile::contains(const uint8_t* value, bool& found, uint32_t except_record)
   if (pos.after_end) return kOk;
   keynode::Node* leaf = pos.leaf;
   int index = pos.index;
-  for (uint64_t budget = uint64_t(tree.header().entries) + tree.header().nodes;; --budget) {
-    if (budget == 0) return kInvalidKeyFile;
+  for (uint64_t hops = 0;;) {
     const uint8_t* e = leaf->entry(index, tree.entry_size());
     if (keynode::compare_entry(e, shape_.key_length, value, 0, false) != 0) return kOk;
     if (except_record == 0 || get_u32(e) != except_record) {
@@ -114,7 +115,7 @@ int KeyFile::contains(const uint8_t* value, bool& found, uint32_t except_record)
       return kOk;
     }
     bool moved = false;
-    if (int rc = tree.step(leaf, index, true, moved)) return rc;
+    if (int rc = tree.step(leaf, index, true, moved, &hops)) return rc;
     if (!moved) return kOk;
   }
 }
@@ -140,10 +141,9 @@ int KeyFile::remove(const uint8_t* value, uint32_t record) {
   const int p = pos.index;
   // Only a cursor that still stands where it was last put is adjusted; a stale one is found
   // again by its value at the next read.
-  const bool cursor_here = cursor_.positioned && cursor_.node == leaf->number &&
-                           cursor_.index < leaf->count() &&
-                           entry_is(leaf->entry(cursor_.index, es), shape_.key_length,
-                                    cursor_.value, cursor_.record);
+  const bool cursor_here =
+      cursor_.positioned && cursor_.node == leaf->number && cursor_.index < leaf->count() &&
+      entry_is(leaf->entry(cursor_.index, es), shape_.key_length, cursor_.value, cursor_.record);
   if (int rc = tree.remove_at(pos)) return rc;
   if (int rc = tree.commit()) return rc;
   if (!cursor_here || cursor_.index < p) return kOk;
@@ -175,11 +175,17 @@ void KeyFile::place(const KeyPos& at) {
   cursor_.value.assign(e + 4, e + 4 + shape_.key_length);
 }
 
-void KeyFile::set_unpositioned() { cursor_ = Cursor{}; }
+void KeyFile::set_unpositioned() {
+  cursor_ = Cursor{};
+}
 
-int KeyFile::set(const uint8_t* value) { return set_at(value, nullptr); }
+int KeyFile::set(const uint8_t* value) {
+  return set_at(value, nullptr);
+}
 
-int KeyFile::set(const uint8_t* value, uint32_t record) { return set_at(value, &record); }
+int KeyFile::set(const uint8_t* value, uint32_t record) {
+  return set_at(value, &record);
+}
 
 int KeyFile::set_at(const uint8_t* value, const uint32_t* record) {
   KeyTree tree(engine_, path_, fd_, shape_);
@@ -248,9 +254,13 @@ int KeyFile::locate(KeyTree& tree, KeyPos& at) {
   return kOk;
 }
 
-int KeyFile::next(uint32_t& record) { return move(true, record); }
+int KeyFile::next(uint32_t& record) {
+  return move(true, record);
+}
 
-int KeyFile::previous(uint32_t& record) { return move(false, record); }
+int KeyFile::previous(uint32_t& record) {
+  return move(false, record);
+}
 
 int KeyFile::move(bool forward, uint32_t& record) {
   KeyTree tree(engine_, path_, fd_, shape_);
@@ -295,11 +305,11 @@ int KeyFile::position(uint32_t& pos) {
   if (int rc = locate(tree, at)) return rc;
   if (at.leaf == nullptr) return kOk;
   uint64_t sum = uint64_t(at.index) + 1;
-  keynode::Node* node = at.leaf;
-  for (uint64_t budget = tree.header().nodes; node->prev() != 0; --budget) {
-    if (budget == 0) return kInvalidKeyFile;
-    if (int rc = tree.load(node->prev(), node)) return rc;
-    sum += uint64_t(node->count());
+  keynode::Node node = *at.leaf;
+  for (uint64_t hops = 0; node.prev() != 0;) {
+    if (int rc = tree.hop(hops)) return rc;
+    if (int rc = tree.peek(node.prev(), node)) return rc;
+    sum += uint64_t(node.count());
   }
   pos = uint32_t(sum);
   return kOk;
@@ -316,15 +326,16 @@ int KeyFile::entry_at(uint32_t n, uint32_t& record) {
   if (int rc = from_front ? tree.first_entry(at) : tree.last_entry(at)) return rc;
   if (at.leaf == nullptr) return kInvalidKeyFile;
   uint64_t skip = from_front ? n - 1 : entries - n;
-  keynode::Node* node = at.leaf;
-  for (uint64_t budget = tree.header().nodes; skip >= uint64_t(node->count()); --budget) {
-    skip -= uint64_t(node->count());
-    uint32_t following = from_front ? node->next() : node->prev();
-    if (following == 0 || budget == 0) return kInvalidKeyFile;
-    if (int rc = tree.load(following, node)) return rc;
+  keynode::Node node = *at.leaf;
+  for (uint64_t hops = 0; skip >= uint64_t(node.count());) {
+    skip -= uint64_t(node.count());
+    uint32_t following = from_front ? node.next() : node.prev();
+    if (following == 0) return kInvalidKeyFile;
+    if (int rc = tree.hop(hops)) return rc;
+    if (int rc = tree.peek(following, node)) return rc;
   }
-  int index = from_front ? int(skip) : node->count() - 1 - int(skip);
-  record = node->number_at(index, tree.entry_size());
+  int index = from_front ? int(skip) : node.count() - 1 - int(skip);
+  record = node.number_at(index, tree.entry_size());
   return kOk;
 }
 

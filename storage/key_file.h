@@ -28,8 +28,8 @@ constexpr uint8_t kKeyCaseInsensitive = 0x20;
 constexpr uint8_t kKeyNulls = 0x40;
 
 struct KeyShape {
-  uint8_t attributes = 0;  // as in the key descriptor
-  uint16_t key_length = 0; // sum of the component lengths
+  uint8_t attributes = 0;   // as in the key descriptor
+  uint16_t key_length = 0;  // sum of the component lengths
   uint8_t components = 0;
   int entry_size() const { return key_length + 4; }
   int max_entries() const { return 499 / entry_size(); }
@@ -68,36 +68,49 @@ class KeyFile {
   bool is_open() const { return fd_ >= 0; }
 
   // Every call below returns 0 or an engine error code; none stops the program itself (the
-  // data file decides which errors stop it). DOS-level failures come back as the DOS error.
+  // data file decides which errors stop it). DOS-level failures come back as the DOS error,
+  // after the engine's critical-error handler had its say (Abort stops with 71). A call on a
+  // key that is not open gives 37; a change through a read-only open gives 5. Damage found on
+  // the way (a node number 0 or beyond the node count, a short node, a count beyond the
+  // capacity, links that go round in a ring) gives 38.
 
   // Creates (or truncates) the file as an empty key: 1024 bytes, header and an empty root leaf.
   // The key is left open for reading and writing. A key too long for two entries per node
   // gives 42.
   int create();
   // Opens and checks the header: missing file 46; header shorter than 35 bytes 38; entry size
-  // not key length + 4 gives 27; attribute bits 0x10/0x20/0x40 differing give 42.
+  // not key length + 4 gives 27; attribute bits 0x10/0x20/0x40 differing give 42; a maximum
+  // entry count that does not follow from the entry size 38. An open key is closed first.
   int open(bool read_only);
   void close();
 
+  // The header as it is on disk now (filled in also when the answer is 38).
   int read_header(KeyHeader& out);
 
   // Is there any entry with exactly this value? (For the duplicate check of unique keys.)
   // `except_record`, when non-zero, ignores that record's own entry.
   int contains(const uint8_t* value, bool& found, uint32_t except_record = 0);
+  // Adds (value, record). The pair already being there gives 38: file and key disagree.
   int insert(const uint8_t* value, uint32_t record);
   // Removes the entry (value, record); it must exist (otherwise 38: the key file is damaged).
   // Adjusts this object's cursor as the sequential pass requires.
   int remove(const uint8_t* value, uint32_t record);
 
-  // Sequential pass in key order.
+  // Sequential pass in key order. A read (NEXT or PREVIOUS) makes the entry it read current
+  // and clears both in-place marks; a read that meets an end gives 33 and leaves the cursor
+  // as it was. Entries added or removed by other stations (or by other KeyFile objects) are
+  // taken into account at the next read: the pass goes on from the current entry, or from
+  // where it stood when it has gone.
   void set_unpositioned();
   int set(const uint8_t* value);                   // first entry >= value
   int set(const uint8_t* value, uint32_t record);  // first entry >= (value, record)
   int next(uint32_t& record);                      // 33 past the end
   int previous(uint32_t& record);                  // 33 before the beginning
-  // GET by key: the first entry equal to value; 35 when there is none.
+  // GET by key: the first entry equal to value; 35 when there is none. The cursor stays.
   int find(const uint8_t* value, uint32_t& record);
-  // POINTER(key): 1-based position of the current entry; GET(key, n): the record of entry n.
+  // POINTER(key): 1-based position of the current entry (the one the cursor stands on; 0 when
+  // unpositioned or empty). GET(key, n): the record of entry n, 35 when n is 0 or greater than
+  // the number of entries; the cursor stays. Both walk the leaf chain.
   int position(uint32_t& pos);
   int entry_at(uint32_t n, uint32_t& record);
 

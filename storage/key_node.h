@@ -15,7 +15,9 @@ constexpr int kMaxDepth = 40;  // deeper than any tree of 2^32 nodes with two en
 inline uint32_t get_u32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
-inline uint16_t get_u16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+inline uint16_t get_u16(const uint8_t* p) {
+  return uint16_t(p[0] | p[1] << 8);
+}
 inline void put_u32(uint8_t* p, uint32_t v) {
   p[0] = uint8_t(v);
   p[1] = uint8_t(v >> 8);

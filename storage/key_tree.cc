@@ -12,6 +12,9 @@ using keynode::put_u32;
 
 namespace {
 
+// A new node number must not wrap round to 0, the header block.
+constexpr uint32_t kMaxNodes = 0xFFFFFFFFu;
+
 // Refusals of the disk itself (as opposed to a wrong request) that the operator may retry.
 bool is_critical(int err) {
   return err == EIO || err == ENOSPC || err == EROFS || err == EDQUOT || err == ENXIO;
@@ -21,9 +24,12 @@ bool is_critical(int err) {
 bool retry_after(Engine& engine, const std::string& path, bool writing, int err) {
   if (!is_critical(err)) return false;
   switch (engine.critical(CriticalError{path, writing, err})) {
-    case CriticalChoice::kRetry: return true;
-    case CriticalChoice::kAbort: engine.stop(path, kCriticalErrorAbort);
-    case CriticalChoice::kFail: break;
+    case CriticalChoice::kRetry:
+      return true;
+    case CriticalChoice::kAbort:
+      engine.stop(path, kCriticalErrorAbort);
+    case CriticalChoice::kFail:
+      break;
   }
   return false;
 }
@@ -65,6 +71,7 @@ int KeyTree::begin() {
   if (int rc = key_read(engine_, path_, fd_, b, sizeof b, 0, got)) return rc;
   if (got < sizeof b) return kInvalidKeyFile;
   keynode::decode_header(b, header_);
+  nodes_at_start_ = header_.nodes;
   const KeyHeader& h = header_;
   bool sane = h.entry_size == es_ && h.max_entries == max_ && h.nodes >= 1 && h.root >= 1 &&
               h.root <= h.nodes && h.last_leaf >= 1 && h.last_leaf <= h.nodes && h.depth >= 1 &&
@@ -83,7 +90,8 @@ int KeyTree::load(uint32_t number, Node*& out) {
   auto node = std::make_unique<Node>();
   node->number = number;
   size_t got = 0;
-  if (int rc = key_read(engine_, path_, fd_, node->bytes, kNodeSize, off_t(number) * kNodeSize, got)) {
+  if (int rc =
+          key_read(engine_, path_, fd_, node->bytes, kNodeSize, off_t(number) * kNodeSize, got)) {
     return rc;
   }
   if (got < size_t(kNodeSize) || node->count() > max_) return kInvalidKeyFile;
@@ -92,19 +100,65 @@ int KeyTree::load(uint32_t number, Node*& out) {
   return kOk;
 }
 
-Node* KeyTree::fresh_node() {
+int KeyTree::file_nodes(uint64_t& out) {
+  if (file_nodes_ < 0) {
+    off_t size = engine_.io().size(fd_);
+    if (size < 0) return dos_error_from_errno(int(-size));
+    file_nodes_ = size >= kNodeSize ? int64_t(size / kNodeSize - 1) : 0;
+  }
+  out = uint64_t(file_nodes_);
+  return kOk;
+}
+
+int KeyTree::fresh_node(Node*& out) {
+  // A node count beyond the file's end is damage; writing there would make a vast file.
+  uint64_t held = 0;
+  if (int rc = file_nodes(held)) return rc;
+  if (header_.nodes >= kMaxNodes || header_.nodes > held) return kInvalidKeyFile;
   auto node = std::make_unique<Node>();
   node->number = ++header_.nodes;
   node->dirty = true;
   header_dirty_ = true;
+  file_nodes_ = std::max<int64_t>(file_nodes_, node->number);
+  out = node.get();
   nodes_.push_back(std::move(node));
-  return nodes_.back().get();
+  return kOk;
+}
+
+int KeyTree::peek(uint32_t number, Node& out) {
+  if (number == 0 || number > header_.nodes) return kInvalidKeyFile;
+  for (auto& n : nodes_) {
+    if (n->number == number) {
+      out = *n;
+      return kOk;
+    }
+  }
+  out.number = number;
+  out.dirty = false;
+  size_t got = 0;
+  if (int rc =
+          key_read(engine_, path_, fd_, out.bytes, kNodeSize, off_t(number) * kNodeSize, got)) {
+    return rc;
+  }
+  if (got < size_t(kNodeSize) || out.count() > max_) return kInvalidKeyFile;
+  return kOk;
+}
+
+int KeyTree::hop(uint64_t& hops) {
+  ++hops;
+  // Short walks are the rule; only a long one pays for asking the file's size.
+  if (hops <= 64) return kOk;
+  uint64_t held = 0;
+  if (int rc = file_nodes(held)) return rc;
+  uint64_t limit = std::min<uint64_t>(header_.nodes, held) + uint64_t(header_.depth) + 1;
+  return hops <= limit ? kOk : kInvalidKeyFile;
 }
 
 namespace {
 
 // Index of the first entry of `n` that is not below the search value.
-int lower_bound(const Node& n, int es, int key_length, const uint8_t* value, const uint32_t* record) {
+int lower_bound(const Node& n, int es, int key_length, const uint8_t* value,
+                const uint32_t* record) {
   int lo = 0, hi = n.count();
   while (lo < hi) {
     int mid = (lo + hi) / 2;
@@ -121,13 +175,13 @@ int lower_bound(const Node& n, int es, int key_length, const uint8_t* value, con
 }  // namespace
 
 int KeyTree::search(const uint8_t* value, const uint32_t* record, KeyPos& out) {
-  // Every load counts against the node count, so damaged links cannot make this loop forever.
-  uint64_t budget = uint64_t(header_.nodes) + header_.depth + 1;
+  // Every load counts as a hop, so damaged links cannot make this loop forever.
+  uint64_t hops = 0;
   uint32_t number = header_.root;
   Node* node = nullptr;
   for (int level = header_.depth; level > 1; --level) {
     for (;;) {
-      if (budget-- == 0) return kInvalidKeyFile;
+      if (int rc = hop(hops)) return rc;
       if (int rc = load(number, node)) return rc;
       if (node->count() == 0) return kInvalidKeyFile;
       // Separators hold values only: equal values may continue in the next child.
@@ -144,7 +198,7 @@ int KeyTree::search(const uint8_t* value, const uint32_t* record, KeyPos& out) {
     }
   }
   for (;;) {
-    if (budget-- == 0) return kInvalidKeyFile;
+    if (int rc = hop(hops)) return rc;
     if (int rc = load(number, node)) return rc;
     int i = lower_bound(*node, es_, shape_.key_length, value, record);
     if (i < node->count()) {
@@ -195,8 +249,8 @@ int KeyTree::last_entry(KeyPos& out) {
   Node* node = nullptr;
   if (int rc = load(header_.last_leaf, node)) return rc;
   // The header names the last leaf; follow the chain should it lag behind.
-  for (uint64_t budget = header_.nodes; node->next() != 0; --budget) {
-    if (budget == 0) return kInvalidKeyFile;
+  for (uint64_t hops = 0; node->next() != 0;) {
+    if (int rc = hop(hops)) return rc;
     if (int rc = load(node->next(), node)) return rc;
   }
   int index = node->count();
@@ -209,7 +263,7 @@ int KeyTree::last_entry(KeyPos& out) {
   return kOk;
 }
 
-int KeyTree::step(Node*& leaf, int& index, bool forward, bool& moved) {
+int KeyTree::step(Node*& leaf, int& index, bool forward, bool& moved, uint64_t* hops) {
   moved = false;
   if (forward && index + 1 < leaf->count()) {
     ++index;
@@ -222,10 +276,12 @@ int KeyTree::step(Node*& leaf, int& index, bool forward, bool& moved) {
     return kOk;
   }
   Node* node = leaf;
-  for (uint64_t budget = header_.nodes;;) {
+  uint64_t own_hops = 0;
+  if (hops == nullptr) hops = &own_hops;
+  for (;;) {
     uint32_t number = forward ? node->next() : node->prev();
     if (number == 0) return kOk;
-    if (budget-- == 0) return kInvalidKeyFile;
+    if (int rc = hop(*hops)) return rc;
     if (int rc = load(number, node)) return rc;
     if (node->count() > 0) {
       leaf = node;
@@ -290,6 +346,7 @@ int KeyTree::insert_at(const KeyPos& pos, const uint8_t* value, uint32_t record)
 }
 
 int KeyTree::insert_into(Node* node, int p, const uint8_t* entry, int level) {
+  if (level > keynode::kMaxDepth) return kInvalidKeyFile;
   const int c = node->count();
   if (c < max_) {
     std::memmove(node->entry(p + 1, es_), node->entry(p, es_), size_t((c - p) * es_));
@@ -335,7 +392,8 @@ int KeyTree::split(Node* node, int p, const uint8_t* entry, int level) {
   const int lower = p <= h ? h + 1 : h;
   const int upper = c + 1 - lower;
 
-  Node* fresh = fresh_node();
+  Node* fresh = nullptr;
+  if (int rc = fresh_node(fresh)) return rc;
   std::memcpy(fresh->entry(0, es_), all, size_t(lower * es_));
   fresh->set_count(lower);
   std::memcpy(node->entry(0, es_), all + lower * es_, size_t(upper * es_));
@@ -371,7 +429,8 @@ int KeyTree::split(Node* node, int p, const uint8_t* entry, int level) {
   std::memcpy(up + 4, fresh->entry(lower - 1, es_) + 4, size_t(shape_.key_length));
   if (node->parent() == 0) {
     if (header_.depth >= keynode::kMaxDepth) return kInvalidKeyFile;
-    Node* root = fresh_node();
+    Node* root = nullptr;
+    if (int rc = fresh_node(root)) return rc;
     std::memcpy(root->entry(0, es_), up, size_t(es_));
     put_u32(root->entry(1, es_), node->number);
     std::memcpy(root->entry(1, es_) + 4, node->entry(upper - 1, es_) + 4,
@@ -429,6 +488,7 @@ int KeyTree::remove_at(const KeyPos& pos) {
 }
 
 int KeyTree::remove_from(Node* node, int p, int level) {
+  if (level > keynode::kMaxDepth) return kInvalidKeyFile;
   const int c = node->count();
   if (c > 1 || node->parent() == 0) {
     std::memmove(node->entry(p, es_), node->entry(p + 1, es_), size_t((c - p - 1) * es_));
@@ -488,7 +548,11 @@ int KeyTree::commit() {
   for (auto& n : nodes_) {
     if (n->dirty) dirty.push_back(n.get());
   }
-  std::sort(dirty.begin(), dirty.end(), [](Node* a, Node* b) { return a->number < b->number; });
+  const uint32_t old = nodes_at_start_;
+  std::sort(dirty.begin(), dirty.end(), [old](Node* a, Node* b) {
+    bool a_new = a->number > old, b_new = b->number > old;
+    return a_new != b_new ? a_new : a->number < b->number;
+  });
   // Neighbouring node numbers go out in one write.
   std::vector<uint8_t> run;
   for (size_t i = 0; i < dirty.size();) {
@@ -497,7 +561,8 @@ int KeyTree::commit() {
     const void* data = dirty[i]->bytes;
     if (j - i > 1) {
       run.resize((j - i) * kNodeSize);
-      for (size_t k = i; k < j; ++k) std::memcpy(&run[(k - i) * kNodeSize], dirty[k]->bytes, kNodeSize);
+      for (size_t k = i; k < j; ++k)
+        std::memcpy(&run[(k - i) * kNodeSize], dirty[k]->bytes, kNodeSize);
       data = run.data();
     }
     if (int rc = key_write(engine_, path_, fd_, data, (j - i) * kNodeSize,

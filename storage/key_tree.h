@@ -48,21 +48,30 @@ class KeyTree {
   int first_entry(KeyPos& out);
   int last_entry(KeyPos& out);
   // Moves to the following or preceding entry along the leaf chain; `moved` false at the end.
-  int step(keynode::Node*& leaf, int& index, bool forward, bool& moved);
+  // A walk of many steps passes its own hop count so that a ring of links is noticed.
+  int step(keynode::Node*& leaf, int& index, bool forward, bool& moved, uint64_t* hops = nullptr);
+
+  // A read of a node that is not kept (for long walks); a kept node is copied.
+  int peek(uint32_t number, keynode::Node& out);
+  // Counts one more node visited by a walk: 38 once it has visited more nodes than the file
+  // holds, which only a ring of links can do.
+  int hop(uint64_t& hops);
 
   // Puts (value, record) at the position a search with the record found (not exact).
   int insert_at(const KeyPos& pos, const uint8_t* value, uint32_t record);
   // Takes out the entry at an exact position.
   int remove_at(const KeyPos& pos);
 
-  // Writes the changed nodes, then the header when it changed.
+  // Writes the changed nodes, new ones first (they are unreachable until the others point to
+  // them), then the header when it changed.
   int commit();
 
   int entry_size() const { return es_; }
   int key_length() const { return shape_.key_length; }
 
  private:
-  keynode::Node* fresh_node();
+  int fresh_node(keynode::Node*& out);
+  int file_nodes(uint64_t& out);
   int child_index(keynode::Node* parent, uint32_t child, int& index);
   int set_parent_of(uint32_t child, uint32_t parent);
   int raise_separator(keynode::Node* node);
@@ -79,6 +88,8 @@ class KeyTree {
   int es_;
   int max_;
   KeyHeader header_;
+  uint32_t nodes_at_start_ = 0;
+  int64_t file_nodes_ = -1;  // by the file's size, asked for at most once
   bool header_dirty_ = false;
   std::vector<std::unique_ptr<keynode::Node>> nodes_;
 };

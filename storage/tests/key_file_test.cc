@@ -35,7 +35,9 @@ class KeyFileTest : public ::testing::Test {
     EXPECT_EQ(k.read_header(h), 0);
     return h;
   }
-  std::vector<std::string> check(KeyFile& k) { return check_key_file(engine_.io(), k.path(), k.shape()); }
+  std::vector<std::string> check(KeyFile& k) {
+    return check_key_file(engine_.io(), k.path(), k.shape());
+  }
   // The leading integer of each entry of node n (record numbers when `records`).
   static std::vector<uint64_t> node_entries(KeyFile& k, uint32_t n, bool records = false) {
     auto b = read_file(k.path());
@@ -337,6 +339,20 @@ TEST_F(KeyPassTest, RemovingTheCurrentEntryKeepsItsNeighboursInReach) {
     take(*k_, 20, 2);  // before the current entry in its node
     EXPECT_EQ(forward ? next() : previous(), forward ? kEnd : 3u);
   }
+}
+
+TEST_F(KeyPassTest, AnotherStationRemovesTheCurrentEntryAndAllAfterIt) {
+  KeyFile other(engine_, k_->path(), k_->shape());
+  ASSERT_EQ(other.open(false), 0);
+  k_->set_unpositioned();
+  ASSERT_EQ(next(), 1u);
+  ASSERT_EQ(next(), 2u);
+  ASSERT_EQ(other.remove(key_value(20, 8).data(), 2), 0);
+  ASSERT_EQ(other.remove(key_value(20, 8).data(), 3), 0);
+  ASSERT_EQ(other.remove(key_value(30, 8).data(), 4), 0);
+  EXPECT_EQ(next(), kEnd);
+  EXPECT_EQ(previous(), 1u);
+  EXPECT_EQ(previous(), kEnd);
 }
 
 TEST_F(KeyPassTest, FindPositionAndEntryAt) {

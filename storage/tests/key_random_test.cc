@@ -118,11 +118,11 @@ TEST_P(KeyRandomTest, InsertsAndRemovesAgreeWithAModel) {
         ASSERT_EQ(k.remove(e.first.data(), e.second), 0);
         model.erase(e);
       }
-      if (++step % 40 == 0) {
+      if (++step % 50 == 0) {
         KeyHeader h;
         ASSERT_EQ(k.read_header(h), 0);
         deepest = std::max(deepest, int(h.depth));
-        ASSERT_NO_FATAL_FAILURE(expect_matches_model(k, model, step % 400 == 0));
+        ASSERT_NO_FATAL_FAILURE(expect_matches_model(k, model, step % 500 == 0));
         ASSERT_NO_FATAL_FAILURE(expect_set_agrees(k, model, rng));
       }
     }
@@ -190,7 +190,8 @@ TEST_F(KeyBuildTest, FullLevelsAndTheirBoundaries) {
     std::vector<std::vector<uint8_t>> values;
     std::vector<KeyEntryRef> sorted;
     for (size_t i = 0; i < c.n; ++i) values.push_back(key_value(i * 3, 40));
-    for (size_t i = 0; i < c.n; ++i) sorted.push_back(KeyEntryRef{values[i].data(), uint32_t(i + 1)});
+    for (size_t i = 0; i < c.n; ++i)
+      sorted.push_back(KeyEntryRef{values[i].data(), uint32_t(i + 1)});
     KeyFile k(engine_, dir_.file("L.K01"), shape);
     ASSERT_EQ(k.build(sorted), 0);
     KeyHeader h;

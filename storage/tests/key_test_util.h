@@ -1,36 +1,16 @@
-// Helpers for the key file tests: a scratch directory, key values of any width that sort like
-// the integers they are made from, and raw file access.
+// Helpers for the key file tests: key values of any width that sort like the integers they are
+// made from, and raw file access.
 #pragma once
 
-#include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "storage/tests/scratch_dir.h"
+
 namespace tav::storage::testing {
-
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "tavkey.XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    path_ = tmpl;
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
 
 // A value of `width` bytes ordered as v is: v big-endian in the first bytes (as many as fit),
 // then filler bytes that depend on v only.
