@@ -174,6 +174,46 @@ int lower_bound(const Node& n, int es, int key_length, const uint8_t* value,
 
 }  // namespace
 
+bool KeyTree::same_value(const Node* node, int i, const uint8_t* value) const {
+  return keynode::compare_entry(node->entry(i, es_), shape_.key_length, value, 0, false) == 0;
+}
+
+int KeyTree::last_record_under(uint32_t number, int level, uint32_t& record) {
+  for (;; --level) {
+    Node* node = nullptr;
+    if (int rc = load(number, node)) return rc;
+    if (node->count() == 0) return kInvalidKeyFile;
+    number = node->number_at(node->count() - 1, es_);
+    if (level <= 1) {
+      record = number;
+      return kOk;
+    }
+  }
+}
+
+// Entries i.. of an inner node whose separator equals the searched value head a run of
+// children all ending in that value: the pair (value, record) belongs under the first child
+// whose last record is not below `record`. Halving the run reads a few of its children where
+// walking its leaves would read them all. `found` is that child's index, the entry after the
+// run when no child of the run qualifies, or -1 when the run reaches the node's end.
+int KeyTree::within_run(Node* node, int i, int level, uint32_t record, int& found) {
+  int j = i;
+  while (j + 1 < node->count() && same_value(node, j + 1, node->entry(i, es_) + 4)) ++j;
+  int lo = i, hi = j + 1;
+  while (lo < hi) {
+    int mid = lo + (hi - lo) / 2;
+    uint32_t last = 0;
+    if (int rc = last_record_under(node->number_at(mid, es_), level - 1, last)) return rc;
+    if (last >= record) {
+      hi = mid;
+    } else {
+      lo = mid + 1;
+    }
+  }
+  found = lo < node->count() ? lo : -1;
+  return kOk;
+}
+
 int KeyTree::search(const uint8_t* value, const uint32_t* record, KeyPos& out) {
   // Every load counts as a hop, so damaged links cannot make this loop forever.
   uint64_t hops = 0;
@@ -186,6 +226,20 @@ int KeyTree::search(const uint8_t* value, const uint32_t* record, KeyPos& out) {
       if (node->count() == 0) return kInvalidKeyFile;
       // Separators hold values only: equal values may continue in the next child.
       int i = lower_bound(*node, es_, shape_.key_length, value, nullptr);
+      if (i < node->count() && record != nullptr && same_value(node, i, value)) {
+        int found = 0;
+        if (int rc = within_run(node, i, level, *record, found)) return rc;
+        if (found >= 0) {
+          number = node->number_at(found, es_);
+          break;
+        }
+        if (node->next() != 0) {  // the run goes on in the right neighbour
+          number = node->next();
+          continue;
+        }
+        number = node->number_at(node->count() - 1, es_);
+        break;
+      }
       if (i < node->count()) {
         number = node->number_at(i, es_);
         break;

@@ -72,6 +72,9 @@ class KeyTree {
  private:
   int fresh_node(keynode::Node*& out);
   int file_nodes(uint64_t& out);
+  bool same_value(const keynode::Node* node, int i, const uint8_t* value) const;
+  int last_record_under(uint32_t number, int level, uint32_t& record);
+  int within_run(keynode::Node* node, int i, int level, uint32_t record, int& found);
   int child_index(keynode::Node* parent, uint32_t child, int& index);
   int set_parent_of(uint32_t child, uint32_t parent);
   int raise_separator(keynode::Node* node);

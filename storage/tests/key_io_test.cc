@@ -2,7 +2,9 @@
 // when a read or write fails or the station dies between writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
 
 #include "storage/key_check.h"
 #include "storage/key_file.h"
@@ -131,6 +133,32 @@ TEST_F(KeyIoTest, DyingAfterTheNewNodeOfASplitLeavesTheOldTree) {
   ASSERT_EQ(k_->insert(key_value(5, 8).data(), 500), 0);
   EXPECT_TRUE(problems().empty());
   EXPECT_EQ(entries().size(), before.size() + 1);
+}
+
+// Thousands of entries share one value: finding the place of one pair among them reads a few
+// of their leaves, not all of them.
+TEST(KeyDuplicatesIo, APairAmongManyEqualValuesIsFoundWithoutWalkingThemAll) {
+  FakeClock clock;
+  testing::FaultyIo io;
+  Engine engine(io, clock);
+  testing::ScratchDir dir;
+  KeyFile k(engine, dir.file("DUP.K01"), KeyShape{kKeyDuplicates, 8, 1});
+  ASSERT_EQ(k.create(), 0);
+  std::mt19937 rng(5);
+  std::vector<uint32_t> records(6000);
+  for (uint32_t i = 0; i < records.size(); ++i) records[i] = 2 * (i + 1);
+  std::shuffle(records.begin(), records.end(), rng);
+  for (uint32_t r : records) ASSERT_EQ(k.insert(key_value(r % 3, 8).data(), r), 0);
+  ASSERT_TRUE(check_key_file(io, k.path(), k.shape()).empty());
+  for (uint32_t r : {1001u, 2u * 5999u + 1, 7u, 12001u}) {
+    io.reset_counts();
+    ASSERT_EQ(k.insert(key_value(r % 3, 8).data(), r), 0);
+    EXPECT_LE(io.count(IoCall::kPread), 16) << r;  // a walk of a run would read ~50 leaves
+    io.reset_counts();
+    ASSERT_EQ(k.remove(key_value(r % 3, 8).data(), r), 0);
+    EXPECT_LE(io.count(IoCall::kPread), 16) << r;
+  }
+  EXPECT_TRUE(check_key_file(io, k.path(), k.shape()).empty());
 }
 
 TEST(KeyBuildIo, BuildWritesLevelsInLargeBatches) {
