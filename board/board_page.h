@@ -1,0 +1,109 @@
+// The board's page: up to 16 listed sign-out entries on the list area, read from the sign-out
+// file in time order, with the bar on one of them. Scrolling by a row, paging, reloading,
+// the last page and repositioning on a remembered entry all happen here; what the file holds
+// comes through a TimeOrder.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "board/board_screen.h"
+
+namespace tav {
+namespace ui {
+class Window;
+}
+
+// A sign-out record as the board needs it, with its record number.
+struct SignoutEntry {
+  std::string person;
+  int32_t out_date = 0, out_time = 0;
+  std::string reason;
+  int32_t due_date = 0, due_time = 0;
+  int32_t return_date = 0;
+  int32_t since_date = 0, since_time = 0;
+  int32_t record_number = 0;
+};
+
+// The sign-out file in the order of its time key (out date, out time, then record number),
+// read one entry at a time. Positioning follows the key file's rules: after set_at, next()
+// reads the first entry at or after (date, time, record number), and previous() reads that
+// entry when it matches exactly, else the one before it.
+class TimeOrder {
+ public:
+  virtual ~TimeOrder() = default;
+  virtual void set_first() = 0;  // next() reads the first entry, previous() the last
+  virtual void set_at(int32_t date, int32_t time, int32_t record_number) = 0;
+  virtual std::optional<SignoutEntry> next() = 0;      // nullopt past the end
+  virtual std::optional<SignoutEntry> previous() = 0;  // nullopt before the beginning
+};
+
+// The highest time a key can hold: the last page starts from here.
+constexpr int32_t kHighestKeyValue = 0x7FFFFFFF;
+
+class BoardPager {
+ public:
+  // `has_messages` answers the has-message test for a person.
+  BoardPager(ui::Window& window, TimeOrder& order, std::function<bool(const std::string&)> has_messages);
+
+  // The listing rule: entries out on or before this date and not yet back.
+  void set_listing_date(int32_t date) { listing_date_ = date; }
+  int32_t listing_date() const { return listing_date_; }
+
+  const std::deque<BoardRow>& rows() const { return rows_; }
+  bool empty() const { return rows_.empty(); }
+  int bar() const { return bar_; }  // 1..16
+  // The row under the bar, nullptr when the page is empty.
+  const BoardRow* highlighted() const;
+
+  // The entry to highlight after the next fill (0 = none).
+  void remember(int32_t record_number) { remembered_ = record_number; }
+
+  // ---- Filling ----
+  void reload_from_first();      // first listed entries, bar on row 1 (or the remembered one)
+  void load_last_page();         // the last 16 listed entries
+  void refresh_from_first_row(); // the same page again, from its first row on
+  // The page from an entry on (its place in the time order and its record number), with the
+  // bar on it.
+  void reposition(int32_t key_date, int32_t key_time, int32_t record_number);
+  void clear();                  // the page buffer emptied (the board is ending)
+
+  // ---- The bar and scrolling ----
+  void down();       // bar down; on row 16 the page scrolls up one row
+  void up();         // bar up; on row 1 the page scrolls down one row
+  void page_down();  // up to 16 entries on, stopping at the end of the list
+  void page_up();
+  void home();       // row 1
+  void end();        // row 16 (the last row there is)
+  void next_row();   // bar down one row, no scrolling (Tab, Right)
+
+ private:
+  std::optional<BoardRow> listed(const SignoutEntry& e);
+  std::optional<BoardRow> next_listed();
+  std::optional<BoardRow> previous_listed();
+  // Positions so that next_listed() continues after the row, or previous_listed() before it.
+  void continue_after(const BoardRow& row);
+  void continue_before(const BoardRow& row);
+  void fill_forward();
+  // Draws every row and puts the bar on the remembered entry's row, else on `bar`.
+  void finish_fill(int bar);
+  void redraw();
+  void show_row(int row);
+  void set_bar(int row);
+
+  ui::Window& w_;
+  TimeOrder& order_;
+  std::function<bool(const std::string&)> has_messages_;
+  std::deque<BoardRow> rows_;
+  int bar_ = 1;
+  int32_t remembered_ = 0;
+  int32_t listing_date_ = 0;
+  // An entry read while positioning that the next read in its direction takes first.
+  std::optional<SignoutEntry> pending_;
+  bool pending_forward_ = true;
+};
+
+}  // namespace tav
