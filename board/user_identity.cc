@@ -17,7 +17,19 @@ std::string nickname(std::string_view s) {
   return std::string(trim_trailing(s.substr(0, std::min(s.size(), kUserNameWidth))));
 }
 
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 }  // namespace
+
+bool same_nickname(std::string_view a, std::string_view b) {
+  a = trim_trailing(a);
+  b = trim_trailing(b);
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (upper(a[i]) != upper(b[i])) return false;
+  }
+  return true;
+}
 
 std::string identify_user(std::string_view sname, std::string_view command_tail) {
   std::string name = nickname(trim_trailing(sname));

@@ -12,6 +12,10 @@ namespace tav {
 // name. The result has no trailing blanks.
 std::string identify_user(std::string_view sname, std::string_view command_tail);
 
+// Nicknames compared as the board compares them: letters a to z as upper case, trailing blanks
+// ignored.
+bool same_nickname(std::string_view a, std::string_view b);
+
 // The stop text when no name was found.
 constexpr std::string_view kNoUserName = "No user name on command line / No SET SNAME=";
 

@@ -33,3 +33,18 @@ TEST(UserIdentity, Rules) {
 
 }  // namespace
 }  // namespace tav
+
+namespace tav {
+namespace {
+
+TEST(UserIdentity, NicknamesCompareIgnoringCaseAndTrailingBlanks) {
+  EXPECT_TRUE(same_nickname("jane", "JANE      "));
+  EXPECT_TRUE(same_nickname("Mary-Ann", "MARY-ANN"));
+  EXPECT_FALSE(same_nickname("JANE", "JANET"));
+  EXPECT_FALSE(same_nickname(" JANE", "JANE"));
+  // Only a to z change case: other bytes must match as they are.
+  EXPECT_FALSE(same_nickname("\x82t\x82", "\x90T\x90"));
+}
+
+}  // namespace
+}  // namespace tav

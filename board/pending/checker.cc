@@ -1,0 +1,28 @@
+#include "board/checker.h"
+
+#include "board/station.h"
+#include "board/status_line.h"
+#include "storage/errors.h"
+#include "ui/keys.h"
+
+namespace tav {
+
+void CHECKER(Station& st) {
+  auto& SGN = st.SGN;
+  auto& TAV = st.TAV;
+  if (SGN.RECORDS() != st.SEEN_COUNT || st.SEEN_TOGGLE != TAV.CHANGE_TOGGLE) {
+    set_status(st, kBeingUpdatedMessage);
+    TAV.HOLD();
+    TAV.GET(1);
+    const bool read = st.engine().error_code() == storage::kOk;
+    // Also when the record could not be read, so that one difference reloads the board once.
+    TAV.CHANGE_TOGGLE = st.SEEN_TOGGLE;
+    if (read) TAV.PUT();
+    else TAV.RELEASE();
+    st.SEEN_COUNT = SGN.RECORDS();
+    st.ui().replace_keys({ui::kCtrlPgUp});
+  }
+  SHOW_STATUS(st);
+}
+
+}  // namespace tav

@@ -1,0 +1,20 @@
+#include "board/tav.h"
+
+#include "board/open_files.h"
+#include "board/station.h"
+#include "board/status_line.h"
+#include "board/tav_table.h"
+
+namespace tav {
+
+void TAV(Station& st) {
+  st.ui().screen().fill({1, 1, 25, 80}, ' ', ui::kNormalAttr);
+  st.ui().set_help_file(st.office_path("tav.hlp"));
+  // Another station's hold or lock is waited for up to a minute.
+  st.engine().set_retry_limit(60);
+  G_OPENFILES(st);
+  st.ui().set_idle([&st] { SHOW_STATUS(st); });
+  TAV_TABLE(st);
+}
+
+}  // namespace tav

@@ -1,0 +1,249 @@
+#include "board/tav_table.h"
+
+#include <initializer_list>
+
+#include "board/board_page.h"
+#include "board/board_screen.h"
+#include "board/checker.h"
+#include "board/later_procedures.h"
+#include "board/loader.h"
+#include "board/message_marks.h"
+#include "board/new_date_frm.h"
+#include "board/signout_order.h"
+#include "board/station.h"
+#include "board/status_line.h"
+#include "board/user_identity.h"
+#include "board/wait.h"
+#include "storage/errors.h"
+#include "ui/keys.h"
+#include "ui/window.h"
+
+namespace tav {
+namespace {
+
+constexpr std::initializer_list<int> kBoardAlerts = {
+    ui::kCtrlEsc, ui::kCtrlEnter, ui::kF1 + 1, ui::kF1 + 2, ui::kF1 + 3, ui::kDown,
+    ui::kUp,      ui::kHome,      ui::kEnd,    ui::kTab,    ui::kLeft,   ui::kRight,
+    ui::kPgDn,    ui::kPgUp,      ui::kCtrlPgDn, ui::kCtrlPgUp, ui::kShiftTab};
+
+class Board {
+ public:
+  Board(Station& st, int16_t start_action)
+      : st_(st),
+        order_(st),
+        window_(st.ui(), board_window(st)),
+        pager_(window_, order_, [&st](const std::string& person) { return has_messages(st, person); }),
+        start_action_(start_action) {}
+
+  void run();
+
+ private:
+  void use_checker() { st_.ui().set_idle([this] { CHECKER(st_); }); }
+  // Calls a procedure of another screen with the plain status line as idle procedure.
+  void call(void (*procedure)(Station&)) {
+    st_.ui().set_idle([this] { SHOW_STATUS(st_); });
+    procedure(st_);
+    use_checker();
+  }
+  // Leaves the highlighted entry in the sign-out record buffer; false when it cannot be read.
+  bool reread_highlighted();
+  void sign_out();
+  void act_on_entry(bool update);
+  void change_date();
+  // The list entered with nothing on it; false when the board ends.
+  bool wait_on_empty_board();
+  // True when the board ends.
+  bool on_list_key(int key);
+
+  Station& st_;
+  SignoutTimeOrder order_;
+  ui::Window window_;
+  BoardPager pager_;
+  int16_t start_action_ = 0;
+};
+
+void Board::run() {
+  window_.display();
+  st_.ui().screen().hide_cursor();
+  pager_.set_listing_date(st_.BOARD_DATE);
+  pager_.home();
+  st_.SEEN_COUNT = st_.SGN.RECORDS();
+
+  for (;;) {
+    st_.TAV.GET(1);
+    st_.ACTION = start_action_;
+    window_.display();
+    window_.clear_alerts();
+    window_.alert(kBoardAlerts);
+    if (window_.selected() == kBoardList && pager_.empty()) {
+      if (!wait_on_empty_board()) return;
+      continue;
+    }
+    window_.accept();
+    const int key = window_.key();
+    if (key == ui::kCtrlEsc) {
+      pager_.clear();
+      return;
+    }
+    switch (window_.field()) {
+      case kBoardFirstStop:
+        if (key == ui::kEsc) {
+          pager_.clear();
+          return;
+        }
+        pager_.reload_from_first();
+        reread_highlighted();
+        break;
+      case kBoardSecondStop:
+        break;  // Esc goes on back to the first stop, any other key on to the list
+      case kBoardList:
+        if (on_list_key(key)) return;
+        reread_highlighted();
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+bool Board::on_list_key(int key) {
+  switch (key) {
+    case ui::kIns: sign_out(); break;
+    case ui::kEnter: act_on_entry(false); break;
+    case ui::kCtrlEnter: act_on_entry(true); break;
+    case ui::kDown: pager_.down(); break;
+    case ui::kUp: pager_.up(); break;
+    case ui::kPgDn: pager_.page_down(); break;
+    case ui::kPgUp: pager_.page_up(); break;
+    case ui::kCtrlPgUp: pager_.reload_from_first(); break;
+    case ui::kCtrlPgDn:
+      pager_.load_last_page();
+      pager_.end();
+      break;
+    case ui::kHome: pager_.home(); break;
+    case ui::kEnd: pager_.end(); break;
+    case ui::kTab:
+    case ui::kRight: pager_.next_row(); break;
+    case ui::kF1 + 1:  // F2
+      reread_highlighted();
+      call(TAV_OPTIONS);
+      pager_.refresh_from_first_row();
+      break;
+    case ui::kF1 + 2:  // F3
+      reread_highlighted();
+      change_date();
+      break;
+    case ui::kF1 + 3:  // F4
+      reread_highlighted();
+      st_.ACTION = 4;
+      call(NOTES_TBL);
+      pager_.refresh_from_first_row();
+      break;
+    default:
+      break;  // Left and Shift+Tab are alerted and do nothing
+  }
+  return false;
+}
+
+bool Board::reread_highlighted() {
+  const BoardRow* row = pager_.highlighted();
+  if (!row) return false;
+  st_.SGN.GET(row->record_number);
+  return st_.engine().error_code() == storage::kOk;
+}
+
+void Board::sign_out() {
+  auto& SGN = st_.SGN;
+  SGN.CLEAR();
+  st_.ACTION = 1;
+  SGN.OUT_DATE = st_.BOARD_DATE;
+  SGN.PERSON = st_.USER_NAME;
+  call(TAV_UPDATE);
+  if (st_.ACTION == 0) pager_.reposition(SGN.OUT_DATE, SGN.OUT_TIME, SGN.POINTER());
+}
+
+void Board::act_on_entry(bool update) {
+  const BoardRow* highlighted = pager_.highlighted();
+  if (!highlighted) return;
+  const BoardRow row = *highlighted;
+  auto& SGN = st_.SGN;
+  const bool read = reread_highlighted();
+  const bool allowed = read && (same_nickname(SGN.PERSON.view(), st_.USER_NAME) ||
+                                same_nickname(st_.USER_NAME, st_.TAV.MANAGER_ID.view()));
+  if (allowed) {
+    st_.ACTION = 2;
+    st_.ui().set_idle([this] { SHOW_STATUS(st_); });
+    if (update) TAV_UPDATE(st_);
+    else TAV_SIGN_IN(st_);
+    const bool done = st_.ACTION == 0;
+    if (done) {
+      const std::string person = SGN.PERSON.str();
+      st_.TAV.GET(1);
+      // Different from the toggle now in the file: the next idle check flips it there, and
+      // every station reloads.
+      st_.SEEN_TOGGLE = st_.TAV.CHANGE_TOGGLE != 0 ? 0 : 1;
+      clear_messages(st_, person);
+    }
+    use_checker();
+    if (!done) return;
+  }
+  pager_.reposition(row.key_date, row.key_time, row.record_number);
+}
+
+void Board::change_date() {
+  const int32_t before = st_.BOARD_DATE;
+  call(NEW_DATE_FRM);
+  if (st_.BOARD_DATE == before) {
+    pager_.refresh_from_first_row();
+    return;
+  }
+  // The loader turns an emptied date into today; the listing follows the date it prepared.
+  TAV_LOADER(st_);
+  pager_.set_listing_date(st_.BOARD_DATE);
+  pager_.reload_from_first();
+}
+
+bool Board::wait_on_empty_board() {
+  const int32_t key = WAIT(st_);
+  if (key == ui::kEsc) {
+    pager_.clear();
+    return false;
+  }
+  if (key == ui::kIns) sign_out();
+  pager_.reload_from_first();
+  reread_highlighted();
+  return true;
+}
+
+}  // namespace
+
+void first_run_setup(Station& st) {
+  auto& TAV = st.TAV;
+  TAV.CLEAR();
+  TAV.CHANGE_TOGGLE = 0;
+  // Someone must be able to reach the manager's entries of a new office: its first user.
+  TAV.MANAGER_ID = st.USER_NAME;
+  TAV.ADD();
+  st.ACTION = 1;
+  st.STF.CLEAR();
+  st.STF.NICKNAME = st.USER_NAME;
+  STAFF_UPD(st);
+  TAV_CTRL_UPD(st);
+}
+
+void TAV_TABLE(Station& st) {
+  st.USER_NAME = identify_user(st.environment("SNAME"), st.setup().command_tail);
+  if (st.USER_NAME.empty()) {
+    st.stop_window(kNoUserName);
+    return;
+  }
+  if (st.TAV.RECORDS() == 0) first_run_setup(st);
+
+  const int16_t start_action = st.ACTION;
+  st.BOARD_DATE = st.clock().today();
+  st.ui().set_idle([&st] { CHECKER(st); });
+  TAV_LOADER(st);
+  Board(st, start_action).run();
+}
+
+}  // namespace tav

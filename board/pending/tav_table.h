@@ -1,0 +1,16 @@
+// The board: who is out on the board date, since when, why and until when. Identifies the user,
+// sets up a new office, prepares the day's entries and shows them until the user leaves.
+#pragma once
+
+namespace tav {
+
+class Station;
+
+// Returns when the user quits (Esc or Ctrl+Esc); the program then ends.
+void TAV_TABLE(Station& st);
+
+// The first run in a new office: the configuration record (with this user as the system
+// manager), then the staff form for the user and the configuration form.
+void first_run_setup(Station& st);
+
+}  // namespace tav
