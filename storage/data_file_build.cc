@@ -1,0 +1,152 @@
+// BUILD: rebuilds key files from the records of the data file. One pass over the slots collects
+// (value, record number) for every key being built; each key is sorted, checked for duplicates
+// (reported in NAME.BLD) and written bottom-up by its key file.
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+
+#include "storage/data_file.h"
+#include "storage/disk.h"
+#include "storage/file_name.h"
+#include "storage/key_encoding.h"
+
+namespace tav::storage {
+
+namespace {
+
+// The values of one key, flat: entry i is values[i * length .. ], record records[i].
+struct Collected {
+  size_t length = 0;
+  std::vector<uint8_t> values;
+  std::vector<uint32_t> records;
+  const uint8_t* value(size_t i) const { return values.data() + i * length; }
+};
+
+// Appends to NAME.BLD, creating it at the first duplicate of this rebuild.
+class DuplicateReport {
+ public:
+  DuplicateReport(Engine& engine, std::string path) : engine_(engine), path_(std::move(path)) {}
+  ~DuplicateReport() {
+    if (fd_ >= 0) engine_.io().close(fd_);
+  }
+  void key(const std::string& name) {
+    put("The Following record numbers are duplicates for:\r\n" + name + "\r\n");
+  }
+  void record(uint32_t n) { put("\r\nRECORD NUMBER: " + std::to_string(n) + "\r\n"); }
+  bool any() const { return fd_ >= 0; }
+
+ private:
+  void put(const std::string& text) {
+    if (fd_ < 0) {
+      fd_ = engine_.io().open(path_, O_WRONLY | O_CREAT | O_TRUNC);
+      if (fd_ < 0) engine_.stop(path_, dos_error_from_errno(-fd_));
+    }
+    Disk(engine_, fd_, path_).write(text.data(), text.size(), at_);
+    at_ += static_cast<off_t>(text.size());
+  }
+  Engine& engine_;
+  std::string path_;
+  int fd_ = -1;
+  off_t at_ = 0;
+};
+
+}  // namespace
+
+void DataFile::BUILD() { build_keys(-1); }
+
+void DataFile::BUILD(Key& k) {
+  check_key(k);
+  build_keys(k.index());
+}
+
+void DataFile::build_keys(int only) {
+  engine_.clear_error();
+  if (mode_ == OpenMode::kShare) {
+    engine_.set_error(kExclusiveAccessRequired);
+    return;
+  }
+  if (mode_ == OpenMode::kClosed) {
+    // Opened without its keys: they are what is missing or damaged.
+    int rc = open_file(OpenMode::kOpen, false);
+    if (rc != 0 && rc != kFileOpenedReadOnly) stop(rc);
+    engine_.clear_error();
+  }
+  if (read_only_) {
+    engine_.set_error(kAccessDenied);
+    return;
+  }
+  Locked lock(*this);
+  const auto& keys = def_.keys();
+  std::vector<size_t> building;
+  for (size_t k = 0; k < keys.size(); ++k) {
+    if (only >= 0 ? k == static_cast<size_t>(only) : maintained(static_cast<int>(k))) building.push_back(k);
+  }
+  std::vector<Collected> got(keys.size());
+  for (size_t k : building) got[k].length = keys[k].length;
+
+  // One pass over the slots, many at a time.
+  const size_t slot = hdr_.slot_length;
+  const uint32_t per_read = static_cast<uint32_t>(std::max<size_t>(1, (256 * 1024) / slot));
+  std::vector<uint8_t> chunk;
+  Disk disk(engine_, fd_, path_);
+  for (uint32_t first = 1; first <= hdr_.records; first += per_read) {
+    uint32_t count = std::min(per_read, hdr_.records - first + 1);
+    chunk.resize(size_t{count} * slot);
+    if (disk.read(chunk.data(), chunk.size(), slot_offset(first)) < chunk.size()) stop(kInvalidDataFile);
+    for (uint32_t i = 0; i < count; ++i) {
+      const uint8_t* s = chunk.data() + size_t{i} * slot;
+      if (s[0] & kStatusDeleted) continue;
+      const uint8_t* data = s + kSlotPrefixSize;
+      for (size_t k : building) {
+        if (!key_has_entry(keys[k], data)) continue;
+        Collected& c = got[k];
+        c.values.resize(c.values.size() + c.length);
+        encode_key(keys[k], data, c.values.data() + c.values.size() - c.length);
+        c.records.push_back(first + i);
+      }
+    }
+  }
+
+  DuplicateReport report(engine_, build_report_path(stem_));
+  for (size_t k : building) {
+    Collected& c = got[k];
+    std::vector<size_t> order(c.records.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+      int cmp = std::memcmp(c.value(a), c.value(b), c.length);
+      return cmp != 0 ? cmp < 0 : c.records[a] < c.records[b];
+    });
+
+    if (keys[k].unique()) {
+      bool named = false;
+      for (size_t i = 0; i + 1 < order.size();) {
+        size_t j = i + 1;
+        while (j < order.size() && std::memcmp(c.value(order[i]), c.value(order[j]), c.length) == 0) ++j;
+        if (j - i > 1) {
+          if (!named) report.key(keys[k].name);
+          named = true;
+          for (size_t m = i; m < j; ++m) report.record(c.records[order[m]]);
+        }
+        i = j;
+      }
+    }
+
+    std::vector<KeyEntryRef> sorted;
+    sorted.reserve(order.size());
+    for (size_t i : order) sorted.push_back(KeyEntryRef{c.value(i), c.records[i]});
+    KeyFile& kf = key(static_cast<int>(k));
+    kf.close();
+    key_check(kf, kf.create());
+    key_check(kf, kf.open(false));
+    key_check(kf, kf.build(sorted));
+  }
+
+  // The keys not rebuilt here must open as they are.
+  int rc = open_keys();
+  if (report.any()) rc = kDuplicateKey;
+  engine_.set_error(rc);
+}
+
+}  // namespace tav::storage

@@ -1,0 +1,161 @@
+// Opening damaged or mismatched files: which errors come back and which stop the program, and
+// that nothing crashes.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "storage/tests/test_files.h"
+
+namespace tav::storage {
+namespace {
+
+using testing::NoteFile;
+using testing::PlanFile;
+using testing::slurp;
+using testing::spit;
+using testing::TempDir;
+
+class DamagedTest : public ::testing::Test {
+ protected:
+  DamagedTest() : engine(posix_io(), clock) {
+    engine.set_stop_handler([this](const std::string& path, int code) {
+      stopped_path = path;
+      stopped_code = code;
+    });
+    PlanFile f(engine, dir.file("PLAN"));
+    f.CREATE();
+    f.OPEN();
+    for (int i = 1; i <= 3; ++i) {
+      f.CLEAR();
+      f.PERSON = "p";
+      f.ENDING_DATE = i;
+      f.ADD();
+    }
+    f.CLOSE();
+    good = slurp(dir.file("PLAN.DAT"));
+  }
+  // Applies a change to the data file, then SHAREs it: gives the error, or the stop's code.
+  int share_after(const std::function<void(std::vector<uint8_t>&)>& change) {
+    auto bytes = good;
+    change(bytes);
+    spit(dir.file("PLAN.DAT"), bytes);
+    PlanFile f(engine, dir.file("PLAN"));
+    stopped_code = 0;
+    try {
+      f.SHARE();
+    } catch (const EngineStop& e) {
+      EXPECT_EQ(e.code(), stopped_code);
+      return -stopped_code;
+    }
+    return engine.error_code();
+  }
+
+  TempDir dir;
+  FakeClock clock;
+  Engine engine;
+  std::vector<uint8_t> good;
+  std::string stopped_path;
+  int stopped_code = 0;
+};
+
+TEST_F(DamagedTest, HeaderAndDeclarationFaults) {
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> change;
+    int want;  // negative: the program stops with that code
+  };
+  const Case cases[] = {
+      {"intact", [](auto&) {}, 0},
+      {"short header", [](auto& b) { b.resize(50); }, -36},
+      {"empty file", [](auto& b) { b.clear(); }, -36},
+      {"wrong signature", [](auto& b) { b[0] ^= 0xFF; }, -36},
+      {"flag 0x10", [](auto& b) { b[2] |= 0x10; }, 27},
+      {"slot length", [](auto& b) { b[19] = 30; }, -47},
+      {"key count", [](auto& b) { b[4] = 2; }, -47},
+      {"memo flag", [](auto& b) { b[2] |= 0x08; }, -47},
+      {"reuse flag", [](auto& b) { b[2] &= ~0x20; }, -47},
+      {"memo length", [](auto& b) { b[67] = 1; }, -47},
+      {"missing field descriptor", [](auto& b) { b[13] = 4; }, -47},
+      {"field count past the end", [](auto& b) { b[13] = 0xFF; b[14] = 0x7F; }, -47},
+      {"field name differs", [](auto& b) { b[85 + 5] = 'X'; }, -47},
+      {"key attributes", [](auto& b) { b[85 + 135 + 17] ^= 0x10; }, -42},
+      {"key length", [](auto& b) { b[85 + 135 + 18] = 13; }, -42},
+      {"key descriptors cut off", [](auto& b) { b.resize(85 + 135 + 40); }, -38},
+      {"data start inside descriptors", [](auto& b) { b[21] = 90; b[22] = 0; }, -36},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(share_after(c.change), c.want) << c.what;
+    if (c.want < 0) {
+      EXPECT_EQ(stopped_path, dir.file("PLAN.DAT")) << c.what;
+    }
+  }
+}
+
+TEST_F(DamagedTest, RecordCountPastTheEndStopsReads) {
+  spit(dir.file("PLAN.DAT"), good);
+  PlanFile f(engine, dir.file("PLAN"));
+  f.SHARE();
+  ASSERT_EQ(engine.error_code(), 0);
+  auto b = good;
+  b[5] = 9;  // records
+  spit(dir.file("PLAN.DAT"), b);
+  EXPECT_NO_THROW(f.GET(3));
+  EXPECT_THROW(f.GET(5), EngineStop);
+  EXPECT_EQ(stopped_code, kInvalidDataFile);
+}
+
+TEST_F(DamagedTest, CreateAttributeIsRewrittenOnOpen) {
+  auto b = good;
+  b[2] &= ~0x80;
+  spit(dir.file("PLAN.DAT"), b);
+  PlanFile f(engine, dir.file("PLAN"));
+  f.OPEN();
+  EXPECT_EQ(engine.error_code(), 0);
+  EXPECT_EQ(slurp(dir.file("PLAN.DAT"))[2], 0xA0);
+}
+
+TEST_F(DamagedTest, KeyFileFaults) {
+  PlanFile f(engine, dir.file("PLAN"));
+  std::filesystem::remove(dir.file("PLAN.K02"));
+  f.SHARE();
+  EXPECT_EQ(engine.error_code(), kKeyFileMustBeRebuilt);
+  EXPECT_FALSE(f.is_open());
+  spit(dir.file("PLAN.K02"), std::vector<uint8_t>(10, 0));
+  EXPECT_THROW(f.SHARE(), EngineStop);
+  EXPECT_EQ(stopped_code, kInvalidKeyFile);
+  EXPECT_EQ(stopped_path, dir.file("PLAN.K02"));
+  EXPECT_FALSE(f.is_open());
+  f.BUILD();
+  EXPECT_EQ(engine.error_code(), 0);
+  f.CLOSE();
+  f.SHARE();
+  EXPECT_EQ(engine.error_code(), 0);
+}
+
+TEST_F(DamagedTest, MemoFileFaultsAre60) {
+  NoteFile n(engine, dir.file("NOTES"));
+  n.CREATE();
+  auto memo = slurp(dir.file("NOTES.MEM"));
+  memo[0] ^= 0xFF;
+  spit(dir.file("NOTES.MEM"), memo);
+  n.SHARE();
+  EXPECT_EQ(engine.error_code(), kInvalidMemoFile);
+  EXPECT_FALSE(n.is_open());
+  spit(dir.file("NOTES.MEM"), {0x54, 0x4D});
+  n.SHARE();
+  EXPECT_EQ(engine.error_code(), kInvalidMemoFile);
+  std::filesystem::remove(dir.file("NOTES.MEM"));
+  n.SHARE();
+  EXPECT_EQ(engine.error_code(), kInvalidMemoFile);
+}
+
+TEST_F(DamagedTest, ADefinitionThatDoesNotMatchStops) {
+  // The same file read with the message file's definition.
+  std::filesystem::copy_file(dir.file("PLAN.DAT"), dir.file("NOTES.DAT"));
+  NoteFile n(engine, dir.file("NOTES"));
+  EXPECT_THROW(n.SHARE(), EngineStop);
+  EXPECT_EQ(stopped_code, kInvalidRecordDeclaration);
+}
+
+}  // namespace
+}  // namespace tav::storage
