@@ -13,7 +13,11 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
+#include <utility>
+
 #include "storage/data_file.h"
+#include "storage/key_encoding.h"
 
 namespace tav::storage::testing {
 
@@ -50,6 +54,31 @@ inline uint16_t u16(const std::vector<uint8_t>& b, size_t at) {
   uint16_t v;
   std::memcpy(&v, &b.at(at + 1) - 1, 2);
   return v;
+}
+
+// Record numbers in the order of key `k`, read with SET(key) and NEXT.
+inline std::vector<int32_t> records_in_key_order(DataFile& f, Key& k) {
+  std::vector<int32_t> out;
+  f.SET(k);
+  for (f.NEXT(); f.engine().error_code() == 0; f.NEXT()) out.push_back(f.POINTER());
+  return out;
+}
+
+// What key `k` must hold: every live record with an entry, ordered by (value, record number).
+inline std::vector<int32_t> records_expected_in_key(DataFile& f, Key& k) {
+  std::vector<std::pair<std::vector<uint8_t>, int32_t>> all;
+  std::vector<uint8_t> saved(f.record_bytes(), f.record_bytes() + f.def().record_length());
+  f.SET();
+  for (f.NEXT(); f.engine().error_code() == 0; f.NEXT()) {
+    if (key_has_entry(k.info(), f.record_bytes())) {
+      all.emplace_back(encode_key(k.info(), f.record_bytes()), f.POINTER());
+    }
+  }
+  std::copy(saved.begin(), saved.end(), f.record_bytes());
+  std::sort(all.begin(), all.end());
+  std::vector<int32_t> out;
+  for (auto& e : all) out.push_back(e.second);
+  return out;
 }
 
 // The planning report's work file.
