@@ -80,6 +80,7 @@ int DataFile::open_file(OpenMode mode, bool with_keys) {
     fd = io.open(path_, O_RDONLY);
     ro = true;
   }
+  if (fd == -EMFILE || fd == -ENFILE) return kInsufficientMemory;  // no room for another open file
   if (fd < 0) return dos_error_from_errno(-fd);
   fd_ = fd;
   read_only_ = ro;
@@ -642,7 +643,7 @@ void DataFile::ADD() {
   std::memcpy(raw.data() + kSlotPrefixSize, record_, def_.record_length());
   Disk(engine_, fd_, path_).write(raw.data(), raw.size(), slot_offset(r));
 
-  hdr_.last_live = std::max(hdr_.last_live, r);
+  hdr_.last_live = std::max(uint32_t{hdr_.last_live}, r);
   if (hdr_.first_live == 0 || hdr_.first_live > r) hdr_.first_live = r;
   write_header();
 

@@ -33,6 +33,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -263,6 +264,9 @@ class File : public Rec, public Memo, public DataFile {
   Rec& record() { return *this; }
   const Rec& record() const { return *this; }
   Memo& memo() { return *this; }
+  // Byte-wise comparison with a copy, as the forms make to detect another station's change.
+  bool same_record(const Rec& copy) const { return std::memcmp(&record(), &copy, sizeof(Rec)) == 0; }
+  bool same_memo(const Memo& copy) const { return std::memcmp(static_cast<const Memo*>(this), &copy, sizeof(Memo)) == 0; }
 };
 
 template <class Rec>
@@ -277,6 +281,8 @@ class File<Rec, void> : public Rec, public DataFile {
   }
   Rec& record() { return *this; }
   const Rec& record() const { return *this; }
+  // Byte-wise comparison with a copy, as the forms make to detect another station's change.
+  bool same_record(const Rec& copy) const { return std::memcmp(&record(), &copy, sizeof(Rec)) == 0; }
 };
 
 }  // namespace tav::storage

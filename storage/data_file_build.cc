@@ -137,9 +137,7 @@ void DataFile::build_keys(int only) {
     sorted.reserve(order.size());
     for (size_t i : order) sorted.push_back(KeyEntryRef{c.value(i), c.records[i]});
     KeyFile& kf = key(static_cast<int>(k));
-    kf.close();
-    key_check(kf, kf.create());
-    key_check(kf, kf.open(false));
+    kf.close();  // a closed key is made anew by the build
     key_check(kf, kf.build(sorted));
   }
 

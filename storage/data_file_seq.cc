@@ -30,7 +30,7 @@ void DataFile::SET(int32_t record_number) {
   order_ = Order::kRecord;
   unpositioned_ = false;
   uint32_t n = record_number < 1 ? 1 : static_cast<uint32_t>(record_number);
-  seq_pos_ = std::min(n, hdr_.records);
+  seq_pos_ = std::min(n, uint32_t{hdr_.records});
   in_place_ = true;
   clear_end();
 }
@@ -72,8 +72,8 @@ void DataFile::SET(Key& order, Key& value, int32_t record_number) {
 // The nearest live record from `from` on in the direction, within first_live..last_live.
 uint32_t DataFile::find_live(uint32_t from, int direction) {
   if (hdr_.records == hdr_.deleted || hdr_.first_live == 0) return 0;
-  const uint32_t lo = std::max<uint32_t>(hdr_.first_live, 1);
-  const uint32_t hi = std::min(hdr_.last_live, hdr_.records);
+  const uint32_t lo = std::max(uint32_t{hdr_.first_live}, uint32_t{1});
+  const uint32_t hi = std::min(uint32_t{hdr_.last_live}, uint32_t{hdr_.records});
   uint32_t n = direction > 0 ? std::max(from, lo) : std::min(from, hi);
   for (; n >= lo && n <= hi; n += direction) {
     if (!(read_prefix(n).status & kStatusDeleted)) return n;
@@ -84,7 +84,7 @@ uint32_t DataFile::find_live(uint32_t from, int direction) {
 // Where a step in record order starts looking.
 uint32_t DataFile::sequence_start(int direction) {
   if (unpositioned_) return direction > 0 ? hdr_.first_live : hdr_.last_live;
-  if (in_place_) return std::max<uint32_t>(std::min(seq_pos_, hdr_.records), 1);
+  if (in_place_) return std::max(std::min(seq_pos_, uint32_t{hdr_.records}), uint32_t{1});
   if (direction < 0) return seq_pos_ == 0 ? 0 : seq_pos_ - 1;
   return seq_pos_ + 1;
 }

@@ -64,7 +64,8 @@ FileDef::FileDef(FileTable table) : t_(std::move(table)) {
       info.components.push_back(KeyComponent{f.type, static_cast<uint16_t>(number), f.offset, f.length});
       info.length = static_cast<uint16_t>(info.length + f.length);
     }
-    if (info.length + 4 > 499 || info.length > 255) fail(t_, "key " + info.name + " too long");
+    // A node must take at least two entries.
+    if (2 * (info.length + 4) > 499) fail(t_, "key " + info.name + " too long");
     keys_.push_back(std::move(info));
   }
 }

@@ -281,7 +281,9 @@ TEST_F(KeysTest, TypedFileWithKeyMembers) {
   PLN.START_DATE = 5;
   PLN.GET(PLN.PERSON_KEY);
   EXPECT_EQ(engine.error_code(), 0);
-  EXPECT_EQ(std::memcmp(&copy, &PLN.record(), sizeof copy), 0);
+  EXPECT_TRUE(PLN.same_record(copy));
+  PLN.CATEGORY = "x";
+  EXPECT_FALSE(PLN.same_record(copy));
   EXPECT_EQ(&PLN.PERSON_KEY.file(), &PLN);
   EXPECT_EQ(PLN.DATE_KEY.info().name, "OUT:DATE_KEY");
 
