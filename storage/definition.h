@@ -81,6 +81,24 @@ FieldDef field_of(std::string name, size_t offset) {
       field_name, offsetof(Rec, member))
 #define TAV_FIELD(Rec, member) TAV_FIELD_NAMED(Rec, member, #member)
 
+// The fields of a dimensioned member, element by element, numbered from 1: for
+// `Str<9> CONTROL[60]` at offset 32, array_fields<Str<9>>("CONTROL", 32, 60) gives CONTROL1 ..
+// CONTROL60. A table whose fields are built in steps can be written as a lambda:
+//   .fields = [] {
+//     std::vector<FieldDef> f = {TAV_FIELD(R, NAME), TAV_FIELD(R, NUMBER)};
+//     auto controls = array_fields<Str<9>>("CONTROL", offsetof(R, CONTROL), 60);
+//     f.insert(f.end(), controls.begin(), controls.end());
+//     f.push_back(TAV_FIELD(R, MARKED));
+//     return f;
+//   }(),
+template <class T>
+std::vector<FieldDef> array_fields(const std::string& name, size_t offset, size_t count,
+                                   size_t stride = sizeof(T)) {
+  std::vector<FieldDef> out;
+  for (size_t i = 0; i < count; ++i) out.push_back(field_of<T>(name + std::to_string(i + 1), offset + i * stride));
+  return out;
+}
+
 // Checks a member's offset and size against the documented layout at compile time.
 #define TAV_CHECK_FIELD(Rec, member, off, len)                                   \
   static_assert(offsetof(Rec, member) == (off), #Rec "." #member " offset");     \

@@ -168,12 +168,13 @@ static_assert(sizeof(Short) == 2 && sizeof(Real) == 8);
 static_assert(sizeof(Decimal<3>) == 2 && sizeof(Decimal<7>) == 4);
 
 // What a member type of a record struct is in the descriptors. Any other class type (a nested
-// struct) is a GROUP.
+// struct) or an array is a GROUP.
 template <class T>
 struct FieldTraits {
-  static constexpr uint8_t code = std::is_class_v<T> ? kTypeGroup : 0;
+  static_assert(std::is_class_v<T> || std::is_array_v<T>,
+                "record fields are Str, Long, Short, Real, Byte, Decimal or groups");
+  static constexpr uint8_t code = kTypeGroup;
   static constexpr uint8_t digits = 0;
-  static_assert(std::is_class_v<T>, "record fields are Str, Long, Short, Real, Byte, Decimal or groups");
 };
 template <size_t N>
 struct FieldTraits<Str<N>> { static constexpr uint8_t code = kTypeString, digits = 0; };

@@ -85,6 +85,38 @@ TEST(Definition, FieldDescriptorsAndDataStart) {
   EXPECT_EQ(dec[21], 7);  // digits
 }
 
+TEST(Definition, DimensionedFieldsAndArrayGroups) {
+#pragma pack(push, 1)
+  struct Pair {
+    Str<10> PERSON;
+    Str<7> CATEGORY;
+  };
+  struct Cal {
+    Long OUT_DAY;
+    Pair DAY_LINE[9];
+  };
+#pragma pack(pop)
+  FileDef def({.name = "X.CAL", .prefix = "OUT", .record_length = sizeof(Cal), .fields = [] {
+                 std::vector<FieldDef> f = {TAV_FIELD(Cal, OUT_DAY), TAV_FIELD(Cal, DAY_LINE)};
+                 for (size_t k = 0; k < 9; ++k) {
+                   f.push_back(TAV_FIELD_NAMED(Cal, DAY_LINE[k].PERSON, "PERSON" + std::to_string(k + 1)));
+                   f.push_back(TAV_FIELD_NAMED(Cal, DAY_LINE[k].CATEGORY, "CATEGORY" + std::to_string(k + 1)));
+                 }
+                 return f;
+               }()});
+  ASSERT_EQ(def.fields().size(), 20u);
+  EXPECT_EQ(def.fields()[1].type, kTypeGroup);
+  EXPECT_EQ(def.fields()[1].length, 153);
+  EXPECT_EQ(def.fields()[19].name, "OUT:CATEGORY9");
+  EXPECT_EQ(def.fields()[19].offset, 14 + 17 * 8);
+
+  auto controls = array_fields<Str<9>>("CONTROL", 32, 60);
+  ASSERT_EQ(controls.size(), 60u);
+  EXPECT_EQ(controls[59].name, "CONTROL60");
+  EXPECT_EQ(controls[59].offset, 32 + 9 * 59);
+  EXPECT_EQ(controls[59].type, kTypeString);
+}
+
 TEST(Definition, InconsistentTablesAreRefused) {
   EXPECT_THROW(FileDef({.name = "A.DAT", .prefix = "A", .record_length = 4,
                         .fields = {{kTypeLong, "X", 2, 4}}}),
