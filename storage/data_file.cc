@@ -93,27 +93,32 @@ int DataFile::open_file(OpenMode mode, bool with_keys) {
   }
   mode_ = mode;
 
-  int rc;
-  {
-    Locked lock(*this);
-    rc = validate_header(hdr_);
-    if (rc == 0) rc = validate_descriptors(hdr_);
-    if (rc == 0 && !read_only_ && (hdr_.flags & kFlagCreate) != (def_.flags() & kFlagCreate)) {
-      hdr_.flags = static_cast<uint16_t>((hdr_.flags & ~kFlagCreate) | (def_.flags() & kFlagCreate));
-      write_header();
+  int rc = 0;
+  try {
+    {
+      Locked lock(*this);
+      rc = validate_header(hdr_);
+      if (rc == 0) rc = validate_descriptors(hdr_);
+      if (rc == 0 && !read_only_ && (hdr_.flags & kFlagCreate) != (def_.flags() & kFlagCreate)) {
+        hdr_.flags = static_cast<uint16_t>((hdr_.flags & ~kFlagCreate) | (def_.flags() & kFlagCreate));
+        write_header();
+      }
     }
+    if (rc == 0 && def_.has_memo()) {
+      memo_file_ = std::make_unique<MemoFile>(engine_, memo_file_path(stem_));
+      rc = memo_file_->open(read_only_);
+    }
+    keys_.clear();
+    for (size_t k = 0; k < def_.keys().size(); ++k) {
+      bool index = def_.keys()[k].is_index();
+      keys_.push_back(std::make_unique<KeyFile>(engine_, key_file_path(stem_, static_cast<int>(k), index),
+                                                def_.keys()[k].shape()));
+    }
+    if (rc == 0 && with_keys) rc = open_keys();
+  } catch (const EngineStop&) {
+    close_files();  // a file that stopped the program while opening is not open
+    throw;
   }
-  if (rc == 0 && def_.has_memo()) {
-    memo_file_ = std::make_unique<MemoFile>(engine_, memo_file_path(stem_));
-    rc = memo_file_->open(read_only_);
-  }
-  keys_.clear();
-  for (size_t k = 0; k < def_.keys().size(); ++k) {
-    bool index = def_.keys()[k].is_index();
-    keys_.push_back(std::make_unique<KeyFile>(engine_, key_file_path(stem_, static_cast<int>(k), index),
-                                              def_.keys()[k].shape()));
-  }
-  if (rc == 0 && with_keys) rc = open_keys();
   if (rc != 0) {
     close_files();
     return rc;
@@ -128,7 +133,6 @@ int DataFile::validate_header(const DataHeader& h) {
   if (h.slot_length != def_.slot_length() || h.keys != def_.keys().size() ||
       (h.flags & checked) != (def_.flags() & checked) || h.memo_length != def_.memo_length() ||
       h.fields < def_.fields().size()) {
-    close_files();
     stop(kInvalidRecordDeclaration);
   }
   return 0;
@@ -138,14 +142,12 @@ int DataFile::validate_descriptors(const DataHeader& h) {
   Disk disk(engine_, fd_, path_);
   std::vector<uint8_t> fields(static_cast<size_t>(kFieldDescriptorSize) * h.fields);
   if (disk.read(fields.data(), fields.size(), kHeaderSize) < fields.size()) {
-    close_files();
     stop(kInvalidRecordDeclaration);
   }
   if (def_.descriptor_images()) {
     for (size_t i = 0; i < def_.fields().size(); ++i) {
       auto want = def_.field_descriptor(i);
       if (!std::equal(want.begin(), want.end(), fields.begin() + static_cast<long>(i * want.size()))) {
-        close_files();
         stop(kInvalidRecordDeclaration);
       }
     }
@@ -154,14 +156,12 @@ int DataFile::validate_descriptors(const DataHeader& h) {
   for (size_t k = 0; k < def_.keys().size(); ++k) {
     uint8_t base[kKeyDescriptorBase];
     if (disk.read(base, sizeof base, at) < sizeof base) {
-      close_files();
       stop(kInvalidKeyFile);
     }
     std::vector<uint8_t> d(base, base + sizeof base);
     d.resize(kKeyDescriptorBase + kKeyComponentSize * size_t{base[0]});
     if (disk.read(d.data() + kKeyDescriptorBase, d.size() - kKeyDescriptorBase, at + kKeyDescriptorBase) <
         d.size() - kKeyDescriptorBase) {
-      close_files();
       stop(kInvalidKeyFile);
     }
     const KeyInfo& key = def_.keys()[k];
@@ -170,13 +170,11 @@ int DataFile::validate_descriptors(const DataHeader& h) {
                  d[0] == key.components.size();
     if (match && def_.descriptor_images()) match = d == def_.key_descriptor(k);
     if (!match) {
-      close_files();
       stop(kInvalidKeyDeclaration);
     }
     at += static_cast<off_t>(d.size());
   }
   if (h.data_start < at) {
-    close_files();
     stop(kInvalidDataFile);
   }
   return 0;
@@ -187,9 +185,7 @@ int DataFile::open_keys() {
     if (!maintained(static_cast<int>(k)) || keys_[k]->is_open()) continue;
     int rc = keys_[k]->open(read_only_);
     if (rc == kInvalidKeyFile || rc == kInvalidKeyDeclaration) {
-      std::string path = keys_[k]->path();
-      close_files();
-      stop(path, rc);
+      stop(keys_[k]->path(), rc);
     }
     if (rc != 0) return rc;
   }

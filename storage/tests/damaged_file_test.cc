@@ -45,6 +45,7 @@ class DamagedTest : public ::testing::Test {
       f.SHARE();
     } catch (const EngineStop& e) {
       EXPECT_EQ(e.code(), stopped_code);
+      EXPECT_FALSE(f.is_open());
       return -stopped_code;
     }
     return engine.error_code();
