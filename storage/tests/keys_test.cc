@@ -60,6 +60,7 @@ class KeysTest : public ::testing::Test {
     return out;
   }
   void expect_keys_right() {
+    EXPECT_EQ(testing::key_trees_problems(PLN), std::vector<std::string>{});
     EXPECT_EQ(in_order(PLN.PERSON_KEY), expected(0));
     EXPECT_EQ(in_order(PLN.DATE_KEY), expected(1));
     EXPECT_EQ(in_order(PLN.START_KEY), expected(2));
@@ -226,6 +227,11 @@ TEST_F(KeysTest, BuildGivesTheEntriesTheAddsGave) {
   std::vector<std::vector<int32_t>> before = {in_order(PLN.PERSON_KEY), in_order(PLN.DATE_KEY),
                                               in_order(PLN.START_KEY)};
   expect_keys_right();
+  std::vector<std::vector<KeyEntryValue>> entries(3);
+  for (int k = 0; k < 3; ++k) {
+    KeyFile& kf = PLN.key_file(k);
+    ASSERT_EQ(read_key_entries(engine.io(), kf.path(), kf.shape(), entries[k]), 0);
+  }
   PLN.CLOSE();
   for (const char* ext : {".K01", ".K02", ".K03"}) std::filesystem::remove(dir.file(std::string("PLAN") + ext));
 
@@ -240,6 +246,13 @@ TEST_F(KeysTest, BuildGivesTheEntriesTheAddsGave) {
   EXPECT_EQ(in_order(PLN.PERSON_KEY), before[0]);
   EXPECT_EQ(in_order(PLN.DATE_KEY), before[1]);
   EXPECT_EQ(in_order(PLN.START_KEY), before[2]);
+  EXPECT_EQ(testing::key_trees_problems(PLN), std::vector<std::string>{});
+  for (int k = 0; k < 3; ++k) {
+    std::vector<KeyEntryValue> rebuilt;
+    KeyFile& kf = PLN.key_file(k);
+    ASSERT_EQ(read_key_entries(engine.io(), kf.path(), kf.shape(), rebuilt), 0);
+    EXPECT_EQ(rebuilt, entries[k]) << k;
+  }
   PLN.BUILD();
   EXPECT_EQ(engine.error_code(), kExclusiveAccessRequired);
 }

@@ -377,6 +377,7 @@ void expect_file_consistent(const TempDir& dir, Clock& clock, int want_records) 
     EXPECT_TRUE(seen.insert({s.PLN.PERSON.str(), s.PLN.ENDING_DATE}).second) << "a record twice";
   }
   EXPECT_EQ(seen.size(), static_cast<size_t>(want_records));
+  EXPECT_EQ(testing::key_trees_problems(s.PLN), std::vector<std::string>{});
   for (Key* k : {&s.PLN.PERSON_KEY, &s.PLN.DATE_KEY, &s.PLN.START_KEY}) {
     EXPECT_EQ(records_in_key_order(s.PLN, *k), records_expected_in_key(s.PLN, *k)) << k->info().name;
   }

@@ -3,8 +3,6 @@
 // with every value type.
 #pragma once
 
-#include <stdlib.h>
-
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -17,23 +15,13 @@
 #include <utility>
 
 #include "storage/data_file.h"
+#include "storage/key_check.h"
 #include "storage/key_encoding.h"
+#include "storage/tests/scratch_dir.h"
 
 namespace tav::storage::testing {
 
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "tavrecXXXXXX").string();
-    path_ = ::mkdtemp(tmpl.data());
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using TempDir = ScratchDir;
 
 inline std::vector<uint8_t> slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -79,6 +67,32 @@ inline std::vector<int32_t> records_expected_in_key(DataFile& f, Key& k) {
   std::vector<int32_t> out;
   for (auto& e : all) out.push_back(e.second);
   return out;
+}
+
+// Every key file of `f` is a sound tree holding exactly the entries its live records give.
+inline std::vector<std::string> key_trees_problems(DataFile& f) {
+  std::vector<std::string> problems;
+  for (size_t k = 0; k < f.def().keys().size(); ++k) {
+    const KeyInfo& info = f.def().keys()[k];
+    KeyFile& kf = f.key_file(static_cast<int>(k));
+    for (auto& p : check_key_file(f.engine().io(), kf.path(), kf.shape())) problems.push_back(info.name + ": " + p);
+    std::vector<KeyEntryValue> want, got;
+    f.SET();
+    for (f.NEXT(); f.engine().error_code() == 0; f.NEXT()) {
+      if (key_has_entry(info, f.record_bytes())) {
+        want.push_back({encode_key(info, f.record_bytes()), static_cast<uint32_t>(f.POINTER())});
+      }
+    }
+    std::sort(want.begin(), want.end(), [](const KeyEntryValue& a, const KeyEntryValue& b) {
+      return a.value != b.value ? a.value < b.value : a.record < b.record;
+    });
+    if (read_key_entries(f.engine().io(), kf.path(), kf.shape(), got) != 0) {
+      problems.push_back(info.name + ": cannot be read");
+    } else if (got != want) {
+      problems.push_back(info.name + ": entries differ from the records");
+    }
+  }
+  return problems;
 }
 
 // The planning report's work file.
