@@ -1,0 +1,46 @@
+#include "tools/tavdb.h"
+
+#include <ostream>
+
+namespace tav::tools {
+
+namespace {
+
+const char* const kUsage =
+    "usage: tavdb info FILE\n"
+    "       tavdb check FILE...|DIR\n"
+    "       tavdb dump FILE [--format text|csv|json] [--key NAME] [--deleted]\n"
+    "       tavdb rebuild FILE\n"
+    "       tavdb add FILE          (records as JSON lines on standard input)\n"
+    "       tavdb delete FILE RECNO...\n"
+    "       tavdb set FILE RECNO FIELD=VALUE...\n";
+
+int usage(std::ostream& err) {
+  err << kUsage;
+  return 2;
+}
+
+}  // namespace
+
+int run_tavdb(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+              storage::Engine& engine) {
+  if (args.empty()) return usage(err);
+  const std::string& cmd = args[0];
+  std::vector<std::string> rest(args.begin() + 1, args.end());
+  if (cmd == "info" && rest.size() == 1) return cmd_info(rest[0], out, err, engine);
+  if (cmd == "check" && !rest.empty()) return cmd_check(rest, out, err, engine);
+  if (cmd == "dump" && !rest.empty()) return cmd_dump(rest, out, err, engine);
+  if (cmd == "rebuild" && rest.size() == 1) return cmd_rebuild(rest[0], out, err, engine);
+  if (cmd == "add" && rest.size() == 1) return cmd_add(rest[0], in, out, err, engine);
+  if (cmd == "delete" && rest.size() >= 2) {
+    return cmd_delete(rest[0], {rest.begin() + 1, rest.end()}, out, err, engine);
+  }
+  if (cmd == "set" && rest.size() >= 3) return cmd_set(rest[0], rest[1], {rest.begin() + 2, rest.end()}, out, err, engine);
+  if (cmd == "help" || cmd == "--help" || cmd == "-h") {
+    out << kUsage;
+    return 0;
+  }
+  return usage(err);
+}
+
+}  // namespace tav::tools
