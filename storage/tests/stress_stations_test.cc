@@ -1,0 +1,200 @@
+// Many station processes change the same two files at once while a controller kills some of them
+// with SIGKILL at random moments and starts others. Afterwards: check finds nothing wrong in a
+// file no station was killed in the middle of changing, and nothing at all after rebuild; every
+// acknowledged ADD that no one deleted is there, and no record is there that no one added.
+//
+// The quick run is part of the test suite; scripts/stress.sh runs the long one by setting
+// TAV_STRESS_STATIONS (default 4 here, 8 there) and TAV_STRESS_OPS (operations per station).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "storage/tests/scratch_dir.h"
+#include "storage/tests/signout_fixture.h"
+#include "storage/tests/stress_station.h"
+#include "tools/file_check.h"
+#include "tools/file_scan.h"
+#include "tools/layout.h"
+#include "tools/repair.h"
+
+namespace tav::storage::testing {
+namespace {
+
+long env_or(const char* name, long fallback) {
+  const char* v = std::getenv(name);
+  return v ? std::atol(v) : fallback;
+}
+
+struct Station {
+  pid_t pid = 0;
+  int id = 0;
+  std::string log;
+};
+
+struct LogLine {
+  char kind;  // 'B' about to change, 'A' acknowledged
+  std::string file, op, tag;
+  int32_t record;
+};
+
+std::vector<LogLine> read_log(const std::string& path) {
+  std::vector<LogLine> out;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream s(line);
+    LogLine l{};
+    std::string kind;
+    if (s >> kind >> l.file >> l.op >> l.record >> l.tag && kind.size() == 1) {
+      l.kind = kind[0];
+      out.push_back(l);
+    }
+  }
+  return out;
+}
+
+// The tags of the live records of a file, read straight from its slots.
+std::multiset<std::string> live_tags(const std::string& path) {
+  tools::Layout layout;
+  EXPECT_FALSE(tools::read_layout(posix_io(), path, layout));
+  tools::SlotScan s;
+  EXPECT_EQ(tools::scan_slots(posix_io(), layout, s), "");
+  std::multiset<std::string> tags;
+  for (uint32_t r = 1; r < s.status.size(); ++r) {
+    if (s.deleted(r)) continue;
+    std::string reason(reinterpret_cast<const char*>(s.record(r, layout.record_length())) + 18, 30);
+    while (!reason.empty() && reason.back() == ' ') reason.pop_back();
+    tags.insert(reason);
+  }
+  return tags;
+}
+
+TEST(StressStations, KilledStationsLeaveNothingThatCheckAndRebuildMiss) {
+  const long stations = env_or("TAV_STRESS_STATIONS", 4);
+  const long ops = env_or("TAV_STRESS_OPS", 1500);
+  ScratchDir dir;
+  create_stress_files(dir.path());
+  SystemClock& clock = system_clock();  // paces the kills; nothing waits on it for an outcome
+
+  uint64_t rng = 12345;
+  auto rand = [&rng]() {
+    rng = rng * 6364136223846793005ULL + 1442695040888963407ULL;
+    return rng >> 33;
+  };
+  std::vector<long> remaining(static_cast<size_t>(stations), ops);
+  std::vector<Station> running(static_cast<size_t>(stations));
+  std::vector<Station> all;
+  std::set<int> killed;
+  int next_id = 0;
+
+  auto start = [&](size_t slot) {
+    long budget = std::min<long>(remaining[slot], 50 + static_cast<long>(rand() % 400));
+    remaining[slot] -= budget;
+    Station s{0, next_id++, dir.file("station" + std::to_string(next_id) + ".log")};
+    StationPlan plan{dir.path(), s.log, s.id, budget, 1000 + static_cast<uint64_t>(s.id)};
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      int code = 0;
+      try {
+        run_station(plan);
+      } catch (...) {
+        code = 3;
+      }
+      _exit(code);
+    }
+    s.pid = pid;
+    running[slot] = s;
+    all.push_back(s);
+  };
+  for (size_t i = 0; i < running.size(); ++i) start(i);
+
+  int failures = 0;
+  for (;;) {
+    bool any = false;
+    for (size_t i = 0; i < running.size(); ++i) {
+      Station& s = running[i];
+      if (s.pid == 0) continue;
+      int status = 0;
+      pid_t done = waitpid(s.pid, &status, WNOHANG);
+      if (done == s.pid) {
+        if (!(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+          ++failures;
+        }
+        s.pid = 0;
+        if (remaining[i] > 0) start(i);
+      }
+      any = any || s.pid != 0;
+    }
+    if (!any) break;
+    clock.sleep_ms(1 + static_cast<int64_t>(rand() % 5));
+    if (rand() % 3 == 0) {
+      Station& victim = running[rand() % running.size()];
+      if (victim.pid != 0 && kill(victim.pid, SIGKILL) == 0) killed.insert(victim.id);
+    }
+  }
+  EXPECT_EQ(failures, 0) << "a station stopped with an engine error";
+
+  // What the logs say: acknowledged ADDs and DELETEs, and the changes a killed station was in
+  // the middle of.
+  std::map<std::string, std::multiset<std::string>> added, deleted, maybe_added, maybe_deleted;
+  std::set<std::string> interrupted;  // files a station was killed in the middle of changing
+  long acknowledged = 0;
+  for (const Station& s : all) {
+    auto lines = read_log(s.log);
+    for (const LogLine& l : lines) {
+      if (l.kind != 'A') continue;
+      ++acknowledged;
+      if (l.op == "ADD") added[l.file].insert(l.tag);
+      if (l.op == "DEL") deleted[l.file].insert(l.tag);
+    }
+    if (killed.count(s.id) && !lines.empty() && lines.back().kind == 'B') {
+      const LogLine& last = lines.back();
+      interrupted.insert(last.file);
+      if (last.op == "ADD") maybe_added[last.file].insert(last.tag);
+      if (last.op == "DEL") maybe_deleted[last.file].insert(last.tag);
+    }
+  }
+  std::cout << all.size() << " stations, " << killed.size() << " killed, " << acknowledged
+            << " acknowledged changes; interrupted files:";
+  for (const auto& f : interrupted) std::cout << " " << f;
+  std::cout << "\n";
+
+  for (const std::string name : {"SGNMEMO.DAT", "SGNTEST.DAT"}) {
+    SCOPED_TRACE(name);
+    std::string path = dir.file(name);
+    tools::CheckResult c = tools::check_file(posix_io(), path);
+    if (!interrupted.count(name)) {
+      EXPECT_TRUE(c.problems.empty()) << c.problems.front();
+    } else if (!c.problems.empty()) {
+      std::cout << name << ": " << c.problems.size() << " problem(s) before rebuild, e.g. " << c.problems.front()
+                << "\n";
+    }
+    Engine e;
+    tools::RepairResult r = tools::rebuild_file(e, path);
+    ASSERT_EQ(r.error, 0) << r.message;
+    tools::CheckResult after = tools::check_file(posix_io(), path);
+    EXPECT_TRUE(after.problems.empty()) << after.problems.front();
+
+    // Every acknowledged ADD not deleted since is there; nothing is there that was never added.
+    std::multiset<std::string> tags = live_tags(path);
+    for (const std::string& t : added[name]) {
+      if (deleted[name].count(t) || maybe_deleted[name].count(t)) continue;
+      EXPECT_TRUE(tags.count(t)) << "acknowledged ADD " << t << " is missing";
+    }
+    for (const std::string& t : tags) {
+      EXPECT_EQ(tags.count(t), 1u) << t << " is there twice";
+      EXPECT_TRUE(added[name].count(t) || maybe_added[name].count(t)) << t << " was never added";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tav::storage::testing
