@@ -26,7 +26,7 @@ constexpr int kHoldWaitSeconds = 5;
 // The file opened shared, with its buffers, built from its own descriptors.
 class OpenFile {
  public:
-  OpenFile(st::Engine& engine, const std::string& path, std::ostream& err) : engine_(engine), path_(path) {
+  OpenFile(st::Engine& engine, const std::string& path, std::ostream& err) {
     if (auto why = read_layout(engine.io(), path, layout_)) {
       err << "tavdb: " << text_field(path) << ": " << *why << "\n";
       return;
@@ -86,8 +86,6 @@ class OpenFile {
   }
 
  private:
-  st::Engine& engine_;
-  std::string path_;
   Layout layout_;
   std::optional<st::FileDef> def_;
   std::vector<uint8_t> record_, memo_;
