@@ -18,7 +18,8 @@ std::string scan_slots(st::FileIo& io, const Layout& layout, SlotScan& out) {
   const uint16_t rec = layout.record_length();
   off_t body = layout.file_size - off_t{h.data_start};
   out.slots_in_file = body > 0 ? static_cast<uint32_t>(std::min<off_t>(body / static_cast<off_t>(slot), 0xFFFFFFFF)) : 0;
-  uint32_t n = std::min(h.records, out.slots_in_file);
+  const uint32_t records = h.records;  // a copy: the header is packed
+  uint32_t n = std::min(records, out.slots_in_file);
   out.status.assign(size_t{n} + 1, 0);
   out.link.assign(size_t{n} + 1, 0);
   out.data.resize(size_t{n} * rec);

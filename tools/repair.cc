@@ -124,9 +124,13 @@ int mend_memo(st::FileIo& io, int data_fd, const Layout& L, SlotScan& s, RepairR
   if (m.partial_block) {
     off_t whole = st::kMemoHeaderSize + off_t{m.blocks + 1} * st::kMemoBlockSize;
     if (int r = io.truncate(fd, whole); r < 0) return st::dos_error_from_errno(-r);
-    m.next.push_back(0);
-    ++m.blocks;
     out.mended.push_back("memo file padded to a whole block");
+    // The last block's link may lie in the bytes that were there: read the blocks again.
+    uint16_t signature = m.signature;
+    uint32_t free_head = m.free_head;
+    scan_memo(io, path, m);
+    m.signature = signature;
+    m.free_head = free_head;
   }
   const size_t per_memo = st::MemoFile::blocks_for(L.header.memo_length);
   std::vector<bool> used(size_t{m.blocks} + 1, false);
