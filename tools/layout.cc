@@ -83,10 +83,11 @@ std::optional<std::string> read_layout(st::FileIo& io, const std::string& path, 
   if (st::kHeaderSize + area > out.file_size || st::kHeaderSize + area > off_t{h.data_start}) {
     return "header: " + std::to_string(h.fields) + " field descriptors do not fit before the data";
   }
-  std::vector<uint8_t> buf(static_cast<size_t>(h.data_start > st::kHeaderSize ? h.data_start - st::kHeaderSize : 0));
+  // Checked before anything is allocated from it: the header may claim any size.
   if (off_t{h.data_start} > out.file_size) {
     return "header: data start " + std::to_string(h.data_start) + " lies past the end of the file";
   }
+  std::vector<uint8_t> buf(static_cast<size_t>(h.data_start - st::kHeaderSize));
   if (st::read_fully(io, fd, buf.data(), buf.size(), st::kHeaderSize) != static_cast<ssize_t>(buf.size())) {
     return "cannot read the descriptors";
   }

@@ -13,7 +13,13 @@ const char* const kUsage =
     "       tavdb rebuild FILE\n"
     "       tavdb add FILE          (records as JSON lines on standard input)\n"
     "       tavdb delete FILE RECNO...\n"
-    "       tavdb set FILE RECNO FIELD=VALUE...\n";
+    "       tavdb set FILE RECNO FIELD=VALUE...\n"
+    "\n"
+    "Fields are named with or without their prefix (SGN:PERSON or PERSON), the memo by its name.\n"
+    "A LONG field whose name (after the prefix) contains DATE is a date, mm/dd/yyyy; otherwise one\n"
+    "whose name contains TIME is a time, hh:mm[:ss[.hh]]; 0 shows as empty. Text is shown as UTF-8\n"
+    "from code page 437, control characters as \\xHH (text, CSV) or \\uXXXX (JSON).\n"
+    "Exit status: 0 done and no problem found, 1 problems found or a change refused, 2 could not run.\n";
 
 int usage(std::ostream& err) {
   err << kUsage;
