@@ -85,8 +85,9 @@ TEST_F(SyscallCount, EachOperationMakesExactlyItsCalls) {
       {"PUT, both keys changed", [&] { f.OUT_TIME = f.OUT_TIME + 1; }, [&] { f.PUT(); },
        {0, 0, 18, 9, 1, 1, 0, 0, 0}},
       // The slot and header written, then each key: a descent and the leaf and key header
-      // written (PERSON_KEY's leaf splits here: two more node writes and the parent).
-      {"ADD, appended", [&] { fill_signout(f, kRecords + 1); }, [&] { f.ADD(); }, {0, 0, 10, 9, 1, 1, 0, 0, 0}},
+      // written (PERSON_KEY's leaf splits here: the file's size for the new node's place, the
+      // new node, the parent and the neighbours written).
+      {"ADD, appended", [&] { fill_signout(f, kRecords + 1); }, [&] { f.ADD(); }, {0, 0, 10, 9, 1, 1, 0, 0, 1}},
       {"DELETE", [&] { f.GET(500); }, [&] { f.DELETE(); }, {0, 0, 10, 7, 1, 1, 0, 0, 0}},
       // As appending, plus the free slot's prefix read to make sure it is deleted.
       {"ADD, reusing the deleted slot", [&] { fill_signout(f, 500); }, [&] { f.ADD(); },

@@ -113,10 +113,18 @@ long run_station(const StationPlan& plan) {
   const std::string tag = "s" + std::to_string(plan.station);
   long n = 0;
   for (; n < plan.operations; ++n) {
-    if (next_random(rng) % 2) {
-      one_operation(memo, e, "SGNMEMO.DAT", log, rng, tag, n, true);
-    } else {
-      one_operation(plain, e, "SGNTEST.DAT", log, rng, tag, n, false);
+    bool on_memo = next_random(rng) % 2;
+    const char* name = on_memo ? "SGNMEMO.DAT" : "SGNTEST.DAT";
+    try {
+      if (on_memo) {
+        one_operation(memo, e, name, log, rng, tag, n, true);
+      } else {
+        one_operation(plain, e, name, log, rng, tag, n, false);
+      }
+    } catch (const EngineStop& stop) {
+      // A file left damaged by a station killed mid-change stops the program, as it should.
+      log.line("S", name, "STOP", stop.code(), "-");
+      throw;
     }
   }
   memo.CLOSE();

@@ -21,7 +21,8 @@ struct StationPlan {
   uint64_t seed = 1;
 };
 
-// Runs the plan; returns the number of operations done. Throws on an engine stop.
+// Runs the plan; returns the number of operations done. An engine stop is logged ("S FILE STOP
+// code") and thrown on.
 long run_station(const StationPlan& plan);
 
 }  // namespace tav::storage::testing

@@ -105,8 +105,10 @@ TEST(StressStations, KilledStationsLeaveNothingThatCheckAndRebuildMiss) {
       int code = 0;
       try {
         run_station(plan);
-      } catch (...) {
+      } catch (const EngineStop&) {
         code = 3;
+      } catch (...) {
+        code = 4;
       }
       _exit(code);
     }
@@ -125,9 +127,9 @@ TEST(StressStations, KilledStationsLeaveNothingThatCheckAndRebuildMiss) {
       int status = 0;
       pid_t done = waitpid(s.pid, &status, WNOHANG);
       if (done == s.pid) {
-        if (!(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
-          ++failures;
-        }
+        bool killed_here = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        bool stopped = WIFEXITED(status) && WEXITSTATUS(status) == 3;  // judged from its log below
+        if (!killed_here && !stopped && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) ++failures;
         s.pid = 0;
         if (remaining[i] > 0) start(i);
       }
@@ -140,13 +142,14 @@ TEST(StressStations, KilledStationsLeaveNothingThatCheckAndRebuildMiss) {
       if (victim.pid != 0 && kill(victim.pid, SIGKILL) == 0) killed.insert(victim.id);
     }
   }
-  EXPECT_EQ(failures, 0) << "a station stopped with an engine error";
+  EXPECT_EQ(failures, 0) << "a station ended other than by finishing, a kill or an engine stop";
 
   // What the logs say: acknowledged ADDs and DELETEs, and the changes a killed station was in
   // the middle of.
   std::map<std::string, std::multiset<std::string>> added, deleted, maybe_added, maybe_deleted;
   std::set<std::string> interrupted;  // files a station was killed in the middle of changing
   long acknowledged = 0;
+  std::vector<LogLine> stops;
   for (const Station& s : all) {
     auto lines = read_log(s.log);
     for (const LogLine& l : lines) {
@@ -155,6 +158,7 @@ TEST(StressStations, KilledStationsLeaveNothingThatCheckAndRebuildMiss) {
       if (l.op == "ADD") added[l.file].insert(l.tag);
       if (l.op == "DEL") deleted[l.file].insert(l.tag);
     }
+    if (!lines.empty() && lines.back().kind == 'S') stops.push_back(lines.back());
     if (killed.count(s.id) && !lines.empty() && lines.back().kind == 'B') {
       const LogLine& last = lines.back();
       interrupted.insert(last.file);
@@ -166,6 +170,11 @@ TEST(StressStations, KilledStationsLeaveNothingThatCheckAndRebuildMiss) {
             << " acknowledged changes; interrupted files:";
   for (const auto& f : interrupted) std::cout << " " << f;
   std::cout << "\n";
+  // A station may stop on a file only when another was killed in the middle of changing it.
+  for (const LogLine& stop : stops) {
+    std::cout << "a station stopped on " << stop.file << " with error " << stop.record << "\n";
+    EXPECT_TRUE(interrupted.count(stop.file)) << "engine stop " << stop.record << " on a file no kill damaged";
+  }
 
   for (const std::string name : {"SGNMEMO.DAT", "SGNTEST.DAT"}) {
     SCOPED_TRACE(name);
