@@ -8,6 +8,8 @@ build=${1:-build-fuzz}
 seconds=${FUZZ_SECONDS:-60}
 top=$(cd "$(dirname "$0")/.." && pwd)
 status=0
+# Each input is written to files: memory-backed ones when there are, for more runs a second.
+[ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=${TMPDIR:-/dev/shm}
 for target in fuzz_data_file fuzz_key_file fuzz_memo_file fuzz_check; do
   bin="$build/fuzz/$target"
   if [ ! -x "$bin" ]; then
