@@ -56,7 +56,7 @@ void one_operation(F& f, Engine& e, const char* name, Log& log, uint64_t& rng, c
     if (e.error_code() == 0) log.line("A", name, "ADD", f.POINTER(), tag);
   } else if (pick < 65) {
     int32_t r = random_record();
-    f.HOLD(1);
+    f.HOLD();
     f.GET(r);
     if (e.error_code() != 0) return;
     std::string tag = tag_of(f);
@@ -70,7 +70,7 @@ void one_operation(F& f, Engine& e, const char* name, Log& log, uint64_t& rng, c
     f.RELEASE();
   } else if (pick < 85) {
     int32_t r = random_record();
-    f.HOLD(1);
+    f.HOLD();
     f.GET(r);
     if (e.error_code() != 0) return;
     std::string tag = tag_of(f);
@@ -102,7 +102,11 @@ void create_stress_files(const std::string& dir) {
 
 long run_station(const StationPlan& plan) {
   Engine e;  // the real clock: waits for other stations really sleep
-  e.set_retry_limit(0);  // a hold left by a killed station is taken over after a tenth of a second
+  // A hold left by a killed station is taken over after a second. Much shorter, and a live
+  // station that the scheduler leaves waiting that long would lose its hold to another (the
+  // format has one held bit, not the holder's name): the second station could then delete a
+  // record the first had meanwhile re-added.
+  e.set_retry_limit(1);
   SignoutMemoFile memo(e, plan.dir + "/SGNMEMO.DAT");
   SignoutFile plain(e, plan.dir + "/SGNTEST.DAT");
   memo.SHARE();
