@@ -129,9 +129,21 @@ void floor_get_key(const FloorFiles& f, Buffers& b, Rng& rng) {
   (void)!::pread(f.data(), b.slot, kSlot, slot_at(1 + static_cast<int64_t>(rng.below(f.records()))));
 }
 
-// 5 calls: lock, header, the slot read (held? deleted?) and written, unlock.
-void floor_put(const FloorFiles& f, Buffers& b, Rng& rng) {
+// 4 calls: GET by number: the counts under the lock, the slot.
+off_t floor_get_number(const FloorFiles& f, Buffers& b, Rng& rng) {
   off_t at = slot_at(1 + static_cast<int64_t>(rng.below(f.records())));
+  lock_header(f.data(), F_WRLCK);
+  read_header(f, b);
+  (void)!::pread(f.data(), b.slot, kSlot, at);
+  lock_header(f.data(), F_UNLCK);
+  return at;
+}
+
+// Every change below starts with GET by number (4 calls), as the program reads a record before
+// it puts or deletes it. Then 5 calls: lock, header, the slot read (held? deleted? its old key
+// values) and written, unlock.
+void floor_put(const FloorFiles& f, Buffers& b, Rng& rng) {
+  off_t at = floor_get_number(f, b, rng);
   lock_header(f.data(), F_WRLCK);
   read_header(f, b);
   (void)!::pread(f.data(), b.slot, kSlot, at);
@@ -139,10 +151,9 @@ void floor_put(const FloorFiles& f, Buffers& b, Rng& rng) {
   lock_header(f.data(), F_UNLCK);
 }
 
-// 15 calls: PUT's five plus 5 for each key, as when the time out is corrected (it is part of
-// both keys).
+// PUT's five plus 5 for each key, as when the time out is corrected (it is part of both keys).
 void floor_put_key(const FloorFiles& f, Buffers& b, Rng& rng) {
-  off_t at = slot_at(1 + static_cast<int64_t>(rng.below(f.records())));
+  off_t at = floor_get_number(f, b, rng);
   lock_header(f.data(), F_WRLCK);
   read_header(f, b);
   (void)!::pread(f.data(), b.slot, kSlot, at);
@@ -152,12 +163,12 @@ void floor_put_key(const FloorFiles& f, Buffers& b, Rng& rng) {
   lock_header(f.data(), F_UNLCK);
 }
 
-// 16 calls: lock, header, slot prefix read and written, header, 2 x 5 key calls, unlock.
+// 16 calls: lock, header, slot read and prefix written, header, 2 x 5 key calls, unlock.
 void floor_delete(const FloorFiles& f, Buffers& b, Rng& rng) {
-  off_t at = slot_at(1 + static_cast<int64_t>(rng.below(f.records())));
+  off_t at = floor_get_number(f, b, rng);
   lock_header(f.data(), F_WRLCK);
   read_header(f, b);
-  (void)!::pread(f.data(), b.slot, 5, at);
+  (void)!::pread(f.data(), b.slot, kSlot, at);
   (void)!::pwrite(f.data(), b.slot, 5, at);
   (void)!::pwrite(f.data(), b.header, kHeader, 0);
   for (int k = 0; k < 2; ++k) change_key(f, k, b, rng);

@@ -56,6 +56,7 @@ class SqliteSignout {
     by_key_ = std::make_unique<Statement>(
         db_, "SELECT rowid,* FROM signout WHERE out_date=?1 AND out_time=?2"
              " ORDER BY out_date, out_time LIMIT 1");
+    by_rowid_ = std::make_unique<Statement>(db_, "SELECT rowid,* FROM signout WHERE rowid=?1");
     update_ = std::make_unique<Statement>(
         db_, "UPDATE signout SET reason=?2, return_date=?3, return_time=?4 WHERE rowid=?1");
     update_key_ = std::make_unique<Statement>(
@@ -70,6 +71,7 @@ class SqliteSignout {
   ~SqliteSignout() {
     insert_.reset();
     by_key_.reset();
+    by_rowid_.reset();
     update_.reset();
     update_key_.reset();
     delete_.reset();
@@ -109,6 +111,16 @@ class SqliteSignout {
     sqlite3_stmt* s = by_key_->get();
     sqlite3_bind_int(s, 1, date);
     sqlite3_bind_int(s, 2, time);
+    bool found = sqlite3_step(s) == SQLITE_ROW;
+    if (found) read_row(s, out);
+    sqlite3_reset(s);
+    return found;
+  }
+
+  // The row as the program reads it before changing it (the engine's GET by number).
+  bool get(int64_t rowid, SignoutRow& out) {
+    sqlite3_stmt* s = by_rowid_->get();
+    sqlite3_bind_int64(s, 1, rowid);
     bool found = sqlite3_step(s) == SQLITE_ROW;
     if (found) read_row(s, out);
     sqlite3_reset(s);
@@ -184,7 +196,7 @@ class SqliteSignout {
 
   sqlite3* db_ = nullptr;
   int64_t rows_;
-  std::unique_ptr<Statement> insert_, by_key_, update_, update_key_, delete_, pass_;
+  std::unique_ptr<Statement> insert_, by_key_, by_rowid_, update_, update_key_, delete_, pass_;
 };
 
 // Builds the table on first use, so that a filtered run pays only for the sizes it needs.
@@ -229,12 +241,14 @@ void bm_get_key(benchmark::State& state, LazyTable& lazy) {
   }
 }
 
+// Each change reads the row first, as the engine's side does (GET, then PUT or DELETE).
 void bm_update(benchmark::State& state, LazyTable& lazy) {
   SqliteSignout& t = lazy.get();
   Rng rng(2);
+  SignoutRow r;
   for (auto _ : state) {
     int64_t id = 1 + static_cast<int64_t>(rng.below(static_cast<uint64_t>(t.rows())));
-    SignoutRow r = make_row(static_cast<uint64_t>(id));
+    t.get(id, r);
     r.return_date = r.due_date;
     r.return_time = static_cast<int32_t>(1 + rng.below(8640000));
     t.update(id, r);
@@ -244,8 +258,10 @@ void bm_update(benchmark::State& state, LazyTable& lazy) {
 void bm_update_key(benchmark::State& state, LazyTable& lazy) {
   SqliteSignout& t = lazy.get();
   Rng rng(3);
+  SignoutRow r;
   for (auto _ : state) {
     int64_t id = 1 + static_cast<int64_t>(rng.below(static_cast<uint64_t>(t.rows())));
+    t.get(id, r);
     t.update_key(id, static_cast<int32_t>(1 + rng.below(8640000)));
   }
 }
@@ -259,7 +275,9 @@ void bm_delete(benchmark::State& state, LazyTable& lazy) {
   for (size_t i = order.size() - 1; i > 0; --i) std::swap(order[i], order[rng.below(i + 1)]);
   size_t pos = 0, refill = std::min<size_t>(order.size() / 2, 20000);
   std::vector<int64_t> gone;
+  SignoutRow r;
   for (auto _ : state) {
+    t.get(order[pos], r);
     t.remove(order[pos]);
     gone.push_back(order[pos]);
     if (++pos == refill) {
