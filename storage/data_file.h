@@ -155,7 +155,13 @@ class DataFile {
    public:
     explicit Locked(DataFile& f) : f_(f), outer_(!f.header_locked_) {
       f_.lock_header();
-      f_.load_header();
+      try {
+        f_.load_header();
+      } catch (...) {
+        // A read that stops the program must not leave the other stations locked out.
+        if (outer_) f_.unlock_header();
+        throw;
+      }
     }
     ~Locked() {
       if (outer_) f_.unlock_header();
