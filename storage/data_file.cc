@@ -694,12 +694,15 @@ void DataFile::PUT() {
   }
 
   uint32_t link = old.prefix.link;
+  uint32_t old_memo = 0;  // released once the slot no longer names it
   if (memo_ && memo_file_) {
     std::vector<uint8_t> stored(def_.memo_length());
     int rc = memo_file_->read(link, stored.data(), stored.size());
     if (rc != 0 || std::memcmp(stored.data(), memo_, stored.size()) != 0) {
-      // The old blocks go back to the free list first, so the new text reuses them.
-      if (rc == 0) memo_file_->release(link, def_.memo_length());
+      // The new text goes to other blocks and the old ones are freed after the slot is
+      // written: a failure or a stop in between leaves unused blocks, never a record whose
+      // memo runs into the free list.
+      if (rc == 0) old_memo = link;
       link = memo_file_->write(memo_, def_.memo_length());
     }
   }
@@ -709,6 +712,7 @@ void DataFile::PUT() {
   std::memcpy(raw.data(), &p, kSlotPrefixSize);
   std::memcpy(raw.data() + kSlotPrefixSize, record_, def_.record_length());
   Disk(engine_, fd_, path_).write(raw.data(), raw.size(), slot_offset(n));
+  if (old_memo != 0) memo_file_->release(old_memo, def_.memo_length());
 
   for (size_t k = 0; k < keys.size(); ++k) {
     if (!changed[k]) continue;

@@ -98,7 +98,9 @@ TEST_F(MemoTest, PutThatChangesTheMemoLeaksNoBlocks) {
     NTE.PUT();
     ASSERT_EQ(engine.error_code(), 0);
   }
-  EXPECT_EQ(memo().size(), 6u + 4 * 256u);
+  // The new text is written before the old blocks are freed, so one memo's worth of blocks
+  // stays on the free list for the next change; the file grows no further.
+  EXPECT_EQ(memo().size(), 6u + 6 * 256u);
   NTE.GET(1);
   NTE.NUMBER = 3;  // no memo change: the blocks stay where they are
   auto before = memo();
