@@ -45,7 +45,11 @@ constexpr std::string_view kMeanings[kPrinterControls] = {
 
 constexpr char ESC = '\x1b';
 
-std::string esc(std::string_view rest) { return std::string(1, ESC) + std::string(rest); }
+std::string esc(std::string_view rest) {
+  std::string s(1, ESC);
+  s.append(rest);
+  return s;
+}
 
 PrinterType make_type(std::string name, int number, const std::map<int, std::string>& controls,
                       bool marked = false) {

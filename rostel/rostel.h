@@ -1,0 +1,29 @@
+// The out-list command: who is signed out now, one line per open sign-out, newest first, read
+// from the office's shared SIGNOUT.DAT beside any running boards.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "data/signout.h"
+#include "storage/engine.h"
+
+namespace tav {
+
+// The retry limit the command sets, as the board does: a record held longer than this by a
+// station that has stopped is taken over instead of waited for without end.
+constexpr int kRostelRetryLimitSeconds = 60;
+
+// Lists the sign-outs of the office in `dir` on `out`, each line ended by LF CR. Returns 0 after
+// a normal end; when the engine stops (the sign-out file or a key file missing or unreadable)
+// writes the file's name and the error on `err` and returns 1. Installs its own stop handler and
+// retry limit on `engine`, whose clock gives today's date.
+int run_rostel(storage::Engine& engine, const std::string& dir, std::ostream& out, std::ostream& err);
+
+// The line for one sign-out, without its ending; nothing for a person who is back or for an
+// entry dated after `today`.
+std::optional<std::string> rostel_line(const data::SignoutRecord& r, int32_t today);
+
+}  // namespace tav
