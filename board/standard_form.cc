@@ -1,0 +1,227 @@
+#include "board/standard_form.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "board/station.h"
+#include "storage/errors.h"
+#include "ui/keys.h"
+#include "ui/ui.h"
+
+namespace tav {
+
+StandardForm::StandardForm(Station& st, const FormSpec& spec)
+    : st_(st), spec_(spec), file_(*spec.file), window_(st.ui(), spec.window) {}
+
+bool StandardForm::value_taken() const { return key() != ui::kEsc; }
+
+bool StandardForm::going_back() const {
+  const int k = key();
+  return k == ui::kEsc || k == ui::kUp || k == ui::kShiftTab;
+}
+
+void StandardForm::refuse(std::string_view message, int field) {
+  set_status(st_, message);
+  keep_message_ = true;
+  st_.ui().beep();
+  window_.select(field);
+}
+
+void StandardForm::set_mode_message() {
+  switch (st_.ACTION) {
+    case kStoreAdd: set_status(st_, kWillBeAdded); break;
+    case kStoreChange: set_status(st_, kWillBeChanged); break;
+    case kStoreDelete: set_status(st_, kPressEnterToDelete); break;
+    default: break;
+  }
+}
+
+void StandardForm::take_copy() {
+  const uint8_t* rec = file_.record_bytes();
+  kept_.assign(rec, rec + file_.def().record_length());
+  if (file_.memo_bytes()) {
+    const uint8_t* memo = file_.memo_bytes();
+    kept_memo_.assign(memo, memo + file_.def().memo_length());
+  }
+}
+
+void StandardForm::load(const std::vector<uint8_t>& rec, const std::vector<uint8_t>& memo) {
+  std::memcpy(file_.record_bytes(), rec.data(), rec.size());
+  if (file_.memo_bytes() && !memo.empty()) std::memcpy(file_.memo_bytes(), memo.data(), memo.size());
+}
+
+// Looks the buffer's value up without losing the edited record: a lookup reads into the buffer.
+bool StandardForm::duplicate_in(storage::Key& key) {
+  const uint8_t* rec = file_.record_bytes();
+  std::vector<uint8_t> edited(rec, rec + file_.def().record_length()), edited_memo;
+  if (file_.memo_bytes()) {
+    edited_memo.assign(file_.memo_bytes(), file_.memo_bytes() + file_.def().memo_length());
+  }
+  file_.GET(key);
+  const bool found = st_.engine().error_code() == storage::kOk;
+  const bool duplicate = found && (mode_ == kStoreAdd || file_.POINTER() != record_number_);
+  load(edited, edited_memo);
+  return duplicate;
+}
+
+void StandardForm::stop() { st_.engine().stop(file_.path(), st_.engine().error_code()); }
+
+StandardForm::Outcome StandardForm::store() {
+  auto& engine = st_.engine();
+  const uint8_t* rec = file_.record_bytes();
+  std::vector<uint8_t> edited(rec, rec + file_.def().record_length()), edited_memo;
+  if (file_.memo_bytes()) {
+    edited_memo.assign(file_.memo_bytes(), file_.memo_bytes() + file_.def().memo_length());
+  }
+
+  if (mode_ != kStoreAdd) {
+    load(kept_, kept_memo_);
+    file_.HOLD();
+    file_.GET(record_number_);
+    const int read = engine.error_code();
+    if (read == storage::kRecordNotFound) {
+      // Another station removed the record: a delete has nothing left to do, a change is
+      // stored as a new record.
+      if (mode_ == kStoreDelete) {
+        st_.ACTION = 0;
+        return Outcome::kStored;
+      }
+      mode_ = kStoreAdd;
+      record_number_ = 0;
+      load(edited, edited_memo);
+    } else if (read != storage::kOk) {
+      stop();
+    } else if (std::memcmp(file_.record_bytes(), kept_.data(), kept_.size()) != 0 ||
+               (!kept_memo_.empty() &&
+                std::memcmp(file_.memo_bytes(), kept_memo_.data(), kept_memo_.size()) != 0)) {
+      // Changed meanwhile: the stored version is shown and becomes the copy; the user's edits
+      // are given up.
+      file_.RELEASE();
+      take_copy();
+      window_.display();
+      refuse(kChangedByAnother, spec_.first_input);
+      return Outcome::kGoOn;
+    } else {
+      load(edited, edited_memo);
+    }
+  }
+
+  switch (mode_) {
+    case kStoreAdd: file_.ADD(); break;
+    case kStoreChange: file_.PUT(); break;
+    default: file_.DELETE(); break;
+  }
+  const int written = engine.error_code();
+  if (written == storage::kDuplicateKey) {
+    if (mode_ == kStoreChange) file_.RELEASE();
+    refuse(storage::error_text(written), spec_.first_input);
+    return Outcome::kGoOn;
+  }
+  if (written != storage::kOk) stop();
+  // The hold lasts only until the write.
+  if (mode_ == kStoreChange) file_.RELEASE();
+  if (mode_ == kStoreAdd) record_number_ = file_.POINTER();
+  take_copy();
+  st_.ACTION = 0;
+  return Outcome::kStored;
+}
+
+StandardForm::Outcome StandardForm::confirm_delete() {
+  for (;;) {
+    if (!keep_message_) set_mode_message();
+    keep_message_ = false;
+    window_.set_cursor(spec_.delete_row, spec_.delete_col);
+    const int k = st_.ui().read_key();
+    if (k == ui::kF1) {
+      window_.help();
+    } else if (k == ui::kEsc || k == ui::kCtrlEsc) {
+      return Outcome::kLeft;
+    } else if (k == ui::kEnter || k == ui::kCtrlEnter) {
+      if (store() == Outcome::kStored) return Outcome::kStored;
+    } else {
+      st_.ui().beep();
+    }
+  }
+}
+
+void StandardForm::run() {
+  request_ = st_.ACTION;
+  mode_ = request_ == 5 ? kStoreChange : request_;
+  if (mode_ < kStoreAdd || mode_ > kStoreDelete) mode_ = kStoreChange;
+  if (request_ == 5) st_.ACTION = kStoreAdd;  // shown as an add, stored as a change
+  record_number_ = mode_ == kStoreAdd ? 0 : file_.POINTER();
+  take_copy();
+  window_.display();
+  if (spec_.on_open) spec_.on_open(*this);
+
+  Outcome outcome = Outcome::kGoOn;
+  if (mode_ == kStoreDelete) {
+    outcome = confirm_delete();
+  } else {
+    while (outcome == Outcome::kGoOn) {
+      if (!keep_message_) set_mode_message();
+      keep_message_ = false;
+      window_.display();
+      window_.clear_alerts();
+      window_.alert({ui::kCtrlEnter, ui::kCtrlEsc});
+      for (int k : spec_.alerts) window_.alert(k);
+      window_.accept();
+      const int k = key();
+      const int f = field();
+      if (k == ui::kCtrlEsc) {
+        outcome = Outcome::kLeft;
+      } else if (k == ui::kCtrlEnter) {
+        window_.update();
+        window_.select_completion();
+      } else if (std::find(spec_.alerts.begin(), spec_.alerts.end(), k) != spec_.alerts.end()) {
+        if (spec_.on_alert) spec_.on_alert(*this);
+      } else if (f == window_.completion_field()) {
+        outcome = store();
+      } else if (k == ui::kEsc && f == 1) {
+        outcome = Outcome::kLeft;
+      } else {
+        bool refused = false;
+        if (value_taken()) {
+          for (const UniqueField& u : spec_.unique) {
+            if (u.field == f && u.key && duplicate_in(*u.key)) {
+              refuse(kDuplicateEntry, f);
+              refused = true;
+              break;
+            }
+          }
+        }
+        if (!refused && spec_.field_rules) spec_.field_rules(*this);
+      }
+    }
+  }
+  if (outcome == Outcome::kLeft) st_.ACTION = request_;
+}
+
+namespace {
+
+class LongVar final : public ui::Var {
+ public:
+  explicit LongVar(storage::Long& v) : v_(v) {}
+  bool is_text() const override { return false; }
+  int64_t number() const override { return v_.get(); }
+  bool set_number(int64_t value) override {
+    if (value < INT32_MIN || value > INT32_MAX) return false;
+    v_.set(static_cast<int32_t>(value));
+    return true;
+  }
+
+ private:
+  storage::Long& v_;
+};
+
+}  // namespace
+
+ui::VarPtr bind_long(storage::Long& v) { return std::make_shared<LongVar>(v); }
+
+void run_standard_form(Station& st, const FormSpec& spec) {
+  StandardForm form(st, spec);
+  form.run();
+}
+
+}  // namespace tav

@@ -1,0 +1,52 @@
+// The standard list: pages through one data file in the order of one key with a select bar,
+// picks a record for its caller (ACTION 4) or maintains the file through its form (Ins adds,
+// Enter changes, Del deletes), adds at once when the file is empty, and positions on what is
+// typed into its locator. Every list of the program runs on it:
+//
+//   ListSpec spec;
+//   spec.window = staff_list_window();   // with a list area among its fields
+//   spec.list_field = 1;                 // the page has as many rows as the list area
+//   spec.file = &st.STF;
+//   spec.key = &st.STF.NICKNAME_KEY;
+//   spec.row = [&](Station& st) { return ...text of a row from the record buffer... };
+//   spec.locator = ListLocator{15, 9};   // "Find:" field, as wide as the key's first component
+//   spec.form = STAFF_UPD;               // none: the list only shows and picks
+//   run_standard_list(st, spec);         // ACTION 0 afterwards when a record was picked
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "storage/data_file.h"
+#include "ui/window_spec.h"
+
+namespace tav {
+
+class Station;
+
+constexpr int16_t kPickRequest = 4;
+
+struct ListLocator {
+  int row = 1, col = 1;  // in the window
+};
+
+struct ListSpec {
+  ui::WindowSpec window;
+  int list_field = 1;
+  storage::DataFile* file = nullptr;
+  storage::Key* key = nullptr;
+  // The text of one row, from the record in the file's record buffer.
+  std::function<std::string(Station&)> row;
+  std::optional<ListLocator> locator;
+  std::function<void(Station&)> form;
+  // Runs once the window is open; false closes the list at once (manager-only lists).
+  std::function<bool(Station&)> admit;
+};
+
+// Runs the list with the request code in ACTION. Returns with ACTION 0 and the picked record
+// in the record buffer, or with ACTION as it was given when nothing was picked.
+void run_standard_list(Station& st, const ListSpec& spec);
+
+}  // namespace tav
