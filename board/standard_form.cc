@@ -192,6 +192,7 @@ void StandardForm::run() {
           }
         }
         if (!refused && spec_.field_rules) spec_.field_rules(*this);
+        if (leaving_) outcome = Outcome::kLeft;
       }
     }
   }

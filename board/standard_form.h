@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "storage/data_file.h"
+#include "ui/keys.h"
 #include "ui/var.h"
 #include "ui/window.h"
 #include "ui/window_spec.h"
@@ -84,6 +85,10 @@ class StandardForm {
   void select(int field) { window_.select(field); }
   // Enters the field where input ended once more.
   void again() { window_.select_current(); }
+  // Leaves the form without storing, as Esc on the first field does.
+  void leave() { leaving_ = true; }
+  // True while Ctrl+Enter runs through the fields towards the completion point.
+  bool completing() const { return window_.completing() || key() == ui::kNoKey; }
   // A refusal: the message stays on the status line until the next field is completed, the
   // speaker beeps and the cursor goes to `field`.
   void refuse(std::string_view message, int field);
@@ -109,6 +114,7 @@ class StandardForm {
   int32_t record_number_ = 0;
   std::vector<uint8_t> kept_, kept_memo_;
   bool keep_message_ = false;
+  bool leaving_ = false;
 };
 
 // Opens the form on the record buffer of spec.file and runs it.
