@@ -6,26 +6,27 @@ BUILD := build
 ASAN := build-asan
 CMAKE_GEN := -G Ninja
 
-.PHONY: all deps build test test-plain test-asan run bench fuzz stress clean
+.PHONY: all deps configure configure-asan build test test-plain test-asan run bench fuzz stress clean
 
 all: build
 
 deps:
 	@bash scripts/deps.sh
 
-$(BUILD)/build.ninja: | deps
-	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Configuring every time is cheap and picks up subsystem folders that appeared since.
+configure: deps
+	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
-$(ASAN)/build.ninja: | deps
-	cmake -S . -B $(ASAN) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DTAV_SANITIZE=ON
+configure-asan: deps
+	cmake -S . -B $(ASAN) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DTAV_SANITIZE=ON >/dev/null
 
-build: $(BUILD)/build.ninja
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 test-plain: build
 	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure
 
-test-asan: $(ASAN)/build.ninja
+test-asan: configure-asan
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest -j $(JOBS) --output-on-failure -LE no-asan
 
