@@ -17,6 +17,18 @@ Station::Station(ui::Backend& backend, storage::Clock& clock, StationSetup setup
   engine_.set_stop_handler([this](const std::string& path, int code) {
     stop_program(path + ": " + storage::error_text(code));
   });
+  for (const OpenedFile& f : files_in_opening_order()) f.file.set_name(office_path(f.file.name()));
+}
+
+std::array<Station::OpenedFile, 8> Station::files_in_opening_order() {
+  return {{{SGN, "signout"},
+           {HOL, "holidays"},
+           {VAC, "vacation"},
+           {STF, "staff"},
+           {MUL, "multiday"},
+           {TAV, "tav"},
+           {NTE, "note_pad"},
+           {PR1, "printer1"}}};
 }
 
 std::string Station::environment(std::string_view name) const {

@@ -1,14 +1,16 @@
 // One running board: the record engine, the screen and keyboard, the clock, what the program was
-// started with (environment, command tail, office directory) and the global values the board's
-// procedures share. Procedures are free functions taking the station, so two stations can run in
+// started with (environment, command tail, office directory), the global values the board's
+// procedures share and the office's eight data files. Procedures are free functions taking the station, so two stations can run in
 // one process against one office.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "data/files.h"
 #include "storage/clock.h"
 #include "storage/engine.h"
 #include "storage/file_io.h"
@@ -60,6 +62,21 @@ class Station {
   // As stop_window, but continuing shows the window again: the program cannot go on.
   [[noreturn]] void stop_program(std::string_view message);
 
+  // A data file with the label its messages use, in the order the files are opened.
+  struct OpenedFile {
+    storage::DataFile& file;
+    const char* label;
+  };
+  std::array<OpenedFile, 8> files_in_opening_order();
+
+ private:
+  storage::Clock& clock_;
+  StationSetup setup_;
+  storage::Engine engine_;
+  ui::StorageDateTimeCodec codec_;
+  ui::Ui ui_;
+
+ public:
   // ---- Global values ----
   std::string USER_NAME;       // STRING(10), kept without trailing blanks
   int16_t ACTION = 0;          // request code of lists and forms
@@ -68,12 +85,15 @@ class Station {
   int32_t SEEN_COUNT = 0;      // records in SIGNOUT.DAT at the last refresh
   uint8_t SEEN_TOGGLE = 0;     // this station's value of the change toggle
 
- private:
-  storage::Clock& clock_;
-  StationSetup setup_;
-  storage::Engine engine_;
-  ui::StorageDateTimeCodec codec_;
-  ui::Ui ui_;
+  // ---- The office's data files, each with its record buffer ----
+  data::SignoutFile SGN{engine_};
+  data::HolidayFile HOL{engine_};
+  data::VacationFile VAC{engine_};
+  data::StaffFile STF{engine_};
+  data::MultidayFile MUL{engine_};
+  data::TavFile TAV{engine_};
+  data::NotePadFile NTE{engine_};
+  data::PrinterFile PR1{engine_};
 };
 
 // Sets STATUS_MESSAGE (cut to its 30 characters).

@@ -1,0 +1,138 @@
+// A new, empty office in a scratch directory, stations on it, and ways to put records into its
+// files and read them back.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "board/board_page.h"
+#include "board/open_files.h"
+#include "board/tests/board_fixture.h"
+#include "data/files.h"
+#include "storage/tests/scratch_dir.h"
+
+namespace tav::testing {
+
+struct Office {
+  storage::testing::ScratchDir dir;
+  Office() {
+    storage::Engine engine;
+    data::create_office(engine, dir.path());
+  }
+};
+
+inline StationSetup office_setup(const Office& office, const std::string& sname, const std::string& tail = "") {
+  StationSetup s;
+  s.environment = [sname](std::string_view name) -> std::optional<std::string> {
+    if (name == "SNAME" && !sname.empty()) return sname;
+    return std::nullopt;
+  };
+  s.command_tail = tail;
+  s.directory = office.dir.path();
+  return s;
+}
+
+// A station on the office with its files open.
+struct OfficeStation : ScriptedStation {
+  explicit OfficeStation(const Office& office, const std::string& user = "jo",
+                         int32_t today = default_today(), int32_t time = default_time())
+      : ScriptedStation(office_setup(office, user), today, time) {
+    G_OPENFILES(st);
+  }
+};
+
+inline void add_staff(Station& st, const std::string& nickname, int32_t hours_from) {
+  st.STF.CLEAR();
+  st.STF.NICKNAME = nickname;
+  st.STF.FULL_NAME = nickname + " Smith";
+  st.STF.HOURS_FROM = hours_from;
+  st.STF.HOURS_THRU = hours_from + 8 * storage::kOneHour;
+  st.STF.ADD();
+  ASSERT_EQ(st.engine().error_code(), 0);
+}
+
+inline void add_signout(Station& st, const SignoutEntry& e) {
+  auto& SGN = st.SGN;
+  SGN.CLEAR();
+  SGN.PERSON = e.person;
+  SGN.OUT_DATE = e.out_date;
+  SGN.OUT_TIME = e.out_time;
+  SGN.REASON = e.reason;
+  SGN.DUE_DATE = e.due_date;
+  SGN.DUE_TIME = e.due_time;
+  SGN.RETURN_DATE = e.return_date;
+  SGN.SINCE_DATE = e.since_date;
+  SGN.SINCE_TIME = e.since_time;
+  SGN.ADD();
+  ASSERT_EQ(st.engine().error_code(), 0);
+}
+
+inline SignoutEntry signout(const std::string& person, int32_t out_date, int32_t out_time, int32_t due_date,
+                            int32_t due_time = 0, const std::string& reason = "Errand") {
+  SignoutEntry e;
+  e.person = person;
+  e.out_date = out_date;
+  e.out_time = out_time;
+  e.due_date = due_date;
+  e.due_time = due_time;
+  e.reason = reason;
+  return e;
+}
+
+inline void add_vacation(Station& st, const std::string& person, int32_t start, int32_t ending, const std::string& type) {
+  st.VAC.CLEAR();
+  st.VAC.PERSON = person;
+  st.VAC.START_DATE = start;
+  st.VAC.ENDING_DATE = ending;
+  st.VAC.TYPE = type;
+  st.VAC.ADD();
+  ASSERT_EQ(st.engine().error_code(), 0);
+}
+
+inline void add_code(Station& st, const std::string& code, const std::string& description) {
+  st.MUL.CLEAR();
+  st.MUL.REASON.CODE = code;
+  st.MUL.REASON.DESCRIPTION = description;
+  st.MUL.ADD();
+  ASSERT_EQ(st.engine().error_code(), 0);
+}
+
+inline void add_holiday(Station& st, int32_t date, const std::string& name) {
+  st.HOL.CLEAR();
+  st.HOL.DATE = date;
+  st.HOL.NAME = name;
+  st.HOL.ADD();
+  ASSERT_EQ(st.engine().error_code(), 0);
+}
+
+inline void add_message(Station& st, const std::string& person, int32_t number) {
+  st.NTE.CLEAR();
+  st.NTE.PERSON = person;
+  st.NTE.NUMBER = number;
+  st.NTE.ADD();
+  ASSERT_EQ(st.engine().error_code(), 0);
+}
+
+// Every sign-out record, in record order.
+inline std::vector<SignoutEntry> signouts(Station& st) {
+  std::vector<SignoutEntry> out;
+  auto& SGN = st.SGN;
+  SGN.SET();
+  for (SGN.NEXT(); st.engine().error_code() == 0; SGN.NEXT()) {
+    SignoutEntry e;
+    e.person = SGN.PERSON.str();
+    e.out_date = SGN.OUT_DATE;
+    e.out_time = SGN.OUT_TIME;
+    e.reason = SGN.REASON.str();
+    e.due_date = SGN.DUE_DATE;
+    e.due_time = SGN.DUE_TIME;
+    e.return_date = SGN.RETURN_DATE;
+    e.since_date = SGN.SINCE_DATE;
+    e.since_time = SGN.SINCE_TIME;
+    e.record_number = SGN.POINTER();
+    out.push_back(e);
+  }
+  return out;
+}
+
+}  // namespace tav::testing
