@@ -18,7 +18,7 @@ void CHECKER(Station& st) {
     // Also when the record could not be read, so that one difference reloads the board once.
     TAV.CHANGE_TOGGLE = st.SEEN_TOGGLE;
     if (read) TAV.PUT();
-    else TAV.RELEASE();
+    TAV.RELEASE();  // held only from the re-read to the write
     st.SEEN_COUNT = SGN.RECORDS();
     st.ui().replace_keys({ui::kCtrlPgUp});
   }

@@ -51,7 +51,7 @@ void planned_absences(Station& st) {
     const int32_t hours_from = STF.HOURS_FROM;
     const std::string person = VAC.PERSON.str();
     if (has_entry(st, person, hours_from)) continue;
-    MUL.REASON.CODE = VAC.TYPE;
+    MUL.CODE = VAC.TYPE;
     MUL.GET(MUL.CODE_KEY);
     const bool coded = ok(st);
     SGN.CLEAR();
@@ -60,8 +60,7 @@ void planned_absences(Station& st) {
     SGN.OUT_TIME = hours_from;
     SGN.SINCE_DATE = VAC.START_DATE;
     SGN.SINCE_TIME = hours_from;
-    // The code and its description together, the 24 characters of the group.
-    if (coded) SGN.REASON = std::string_view(reinterpret_cast<const char*>(&MUL.REASON), sizeof MUL.REASON);
+    if (coded) SGN.REASON = MUL.REASON.view();  // the code and its description together
     SGN.DUE_DATE = VAC.ENDING_DATE + 1;
     SGN.DUE_TIME = hours_from;
     SGN.ADD();  // an entry that cannot be added is simply missing from the board

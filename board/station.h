@@ -10,7 +10,14 @@
 #include <string>
 #include <string_view>
 
-#include "data/files.h"
+#include "data/configuration.h"
+#include "data/holidays.h"
+#include "data/multiday.h"
+#include "data/note_pad.h"
+#include "data/printers.h"
+#include "data/signout.h"
+#include "data/staff.h"
+#include "data/vacation.h"
 #include "storage/clock.h"
 #include "storage/engine.h"
 #include "storage/file_io.h"
@@ -87,11 +94,11 @@ class Station {
 
   // ---- The office's data files, each with its record buffer ----
   data::SignoutFile SGN{engine_};
-  data::HolidayFile HOL{engine_};
+  data::HolidaysFile HOL{engine_};
   data::VacationFile VAC{engine_};
   data::StaffFile STF{engine_};
   data::MultidayFile MUL{engine_};
-  data::TavFile TAV{engine_};
+  data::ConfigurationFile TAV{engine_};
   data::NotePadFile NTE{engine_};
   data::PrinterFile PR1{engine_};
 };

@@ -37,6 +37,7 @@ struct OfficeStation : ScriptedStation {
   explicit OfficeStation(const Office& office, const std::string& user = "jo",
                          int32_t today = default_today(), int32_t time = default_time())
       : ScriptedStation(office_setup(office, user), today, time) {
+    st.engine().set_retry_limit(60);
     G_OPENFILES(st);
   }
 };
@@ -91,8 +92,8 @@ inline void add_vacation(Station& st, const std::string& person, int32_t start, 
 
 inline void add_code(Station& st, const std::string& code, const std::string& description) {
   st.MUL.CLEAR();
-  st.MUL.REASON.CODE = code;
-  st.MUL.REASON.DESCRIPTION = description;
+  st.MUL.CODE = code;
+  st.MUL.DESCRIPTION = description;
   st.MUL.ADD();
   ASSERT_EQ(st.engine().error_code(), 0);
 }

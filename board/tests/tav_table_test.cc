@@ -1,0 +1,341 @@
+// The board program from start to end on the scripted screen: opening the files, who the user
+// is, the first run of a new office, the listed entries, paging, the owner and manager test,
+// the date change, and a second station's sign-out reaching this one.
+#include "board/tav_table.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "board/checker.h"
+#include "board/tav.h"
+#include "board/tests/office_fixture.h"
+#include "storage/date_time.h"
+#include "ui/keys.h"
+
+namespace tav {
+namespace {
+
+using storage::make_date;
+using storage::make_time;
+using testing::add_signout;
+using testing::Office;
+using testing::office_setup;
+using testing::OfficeStation;
+using testing::ScriptedStation;
+using testing::signout;
+
+const int32_t kToday = testing::default_today();  // Saturday 14 March 2026
+
+std::string trimmed(std::string s) {
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
+// The people on the board's 16 rows as last shown.
+std::vector<std::string> shown(const ScriptedStation& s) {
+  std::vector<std::string> v;
+  for (int r = 5; r <= 20; ++r) v.push_back(trimmed(s.text(r, 3, 10)));
+  while (!v.empty() && v.back().empty()) v.pop_back();
+  return v;
+}
+
+int bar_row(const ScriptedStation& s) {
+  for (int r = 5; r <= 20; ++r) {
+    if (s.attr(r, 2) == ui::reverse(kBoardAttr)) return r - 4;
+  }
+  return 0;
+}
+
+// P01 .. Pnn out today at 8:00, 8:05, ...
+void add_people(Station& st, int count) {
+  for (int i = 1; i <= count; ++i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "P%02d", i);
+    add_signout(st, signout(name, kToday, make_time(8, 0) + i * 5 * 6000, kToday, make_time(17, 0)));
+  }
+}
+
+std::vector<std::string> people(int from, int to) {
+  std::vector<std::string> v;
+  for (int i = from; i <= to; ++i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "P%02d", i);
+    v.push_back(name);
+  }
+  return v;
+}
+
+// An office that has run before: its configuration record, with `manager` as the manager.
+void configure(const Office& office, const std::string& manager) {
+  OfficeStation s(office);
+  s.st.TAV.CLEAR();
+  s.st.TAV.MANAGER_ID = manager;
+  s.st.TAV.ADD();
+  ASSERT_EQ(s.st.engine().error_code(), 0);
+}
+
+TEST(Tav, FirstRunOnAnEmptyOffice) {
+  Office office;
+  ScriptedStation s(office_setup(office, "jo"));
+  // The empty board waits; Esc there ends the program.
+  s.backend.add({"Idle", "Esc"});
+  TAV(s.st);
+  EXPECT_EQ(s.backend.keys_left(), 0u);
+  EXPECT_EQ(s.text(2, 3, 8), "User: jo");
+  EXPECT_EQ(s.text(2, 27, 29), "Tavelin for       MAR 14,2026");
+  EXPECT_EQ(s.text(2, 70, 9), "Saturday ");
+  EXPECT_EQ(s.text(25, 32, 30), "  Waiting for Signout Entry   ");
+  EXPECT_EQ(s.text(25, 1, 11), "MAR 14,2026");
+  EXPECT_EQ(s.text(25, 74, 7), "F1=Help");
+
+  OfficeStation check(office);
+  EXPECT_EQ(check.st.TAV.RECORDS(), 1);
+  check.st.TAV.GET(1);
+  EXPECT_EQ(check.st.TAV.CHANGE_TOGGLE, 0);
+  EXPECT_EQ(check.st.TAV.MANAGER_ID.str(), "jo");
+  check.st.STF.NICKNAME = "JO";
+  check.st.STF.GET(check.st.STF.NICKNAME_KEY);
+  EXPECT_EQ(check.st.engine().error_code(), 0);
+  EXPECT_EQ(check.st.STF.NICKNAME.str(), "jo");
+}
+
+TEST(Tav, UserFromTheCommandTail) {
+  Office office;
+  configure(office, "BOSS");
+  StationSetup setup = office_setup(office, "");
+  setup.command_tail = "  /3 jo smith";
+  ScriptedStation s(setup);
+  s.backend.add({"Idle", "Esc"});
+  TAV(s.st);
+  EXPECT_EQ(s.st.USER_NAME, "jo smith");
+  EXPECT_EQ(s.text(2, 3, 16), "User: jo smith  ");
+}
+
+TEST(Tav, NoUserNameStops) {
+  Office office;
+  StationSetup setup = office_setup(office, "");
+  setup.command_tail = " 1234 ";
+  {
+    ScriptedStation s(setup);
+    s.backend.add({"C"});  // continuing ends the board all the same
+    TAV(s.st);
+    bool stopped = false;
+    for (int r = 1; r <= 25; ++r) stopped |= s.line(r).find("No user name on command line / No SET SNAME=") != std::string::npos;
+    EXPECT_TRUE(stopped);
+  }
+  {
+    ScriptedStation s(setup);
+    s.backend.add({"Q"});
+    EXPECT_THROW(TAV(s.st), QuitProgram);
+  }
+  // Nothing was set up.
+  OfficeStation check(office);
+  EXPECT_EQ(check.st.TAV.RECORDS(), 0);
+}
+
+TEST(Tav, AFileThatCannotBeOpenedStopsTheProgram) {
+  Office office;
+  std::filesystem::remove(office.dir.file("HOLIDAYS.DAT"));
+  ScriptedStation s(office_setup(office, "jo"));
+  // Continuing shows the stop window again; only quitting leaves it.
+  s.backend.add({"C", "C", "Q"});
+  try {
+    TAV(s.st);
+    FAIL() << "the program went on";
+  } catch (const QuitProgram& q) {
+    EXPECT_STREQ(q.what(), "holidays: FILE NOT FOUND");
+  }
+  EXPECT_EQ(s.backend.keys_left(), 0u);
+  bool shown = false;
+  for (int r = 1; r <= 25; ++r) shown |= s.line(r).find("holidays: FILE NOT FOUND") != std::string::npos;
+  EXPECT_TRUE(shown);
+}
+
+TEST(Tav, DamagedKeyFilesAreRebuiltAtStart) {
+  Office office;
+  {
+    OfficeStation seed(office);
+    add_people(seed.st, 3);
+  }
+  std::filesystem::remove(office.dir.file("SIGNOUT.K01"));
+  configure(office, "BOSS");
+  ScriptedStation s(office_setup(office, "jo"));
+  s.run_to_end({}, [&] { TAV(s.st); });
+  EXPECT_EQ(shown(s), people(1, 3));
+  EXPECT_TRUE(std::filesystem::exists(office.dir.file("SIGNOUT.K01")));
+}
+
+TEST(Tav, PlannedAbsenceOnTheBoard) {
+  Office office;
+  configure(office, "BOSS");
+  const int32_t monday = make_date(3, 16, 2026), tuesday = monday + 1;
+  {
+    OfficeStation seed(office, "jo", tuesday);
+    testing::add_staff(seed.st, "ann", make_time(8, 30));
+    testing::add_code(seed.st, "V", "Vacation");
+    testing::add_vacation(seed.st, "ann", monday, monday + 2, "V");
+  }
+  ScriptedStation s(office_setup(office, "jo"), tuesday);
+  s.run_to_end({}, [&] { TAV(s.st); });
+  EXPECT_EQ(s.text(5, 2, 77), " ann        03/16/26 08:30AM VVacation                      03/19/26 08:30AM ");
+  EXPECT_EQ(s.text(2, 70, 9), "Tuesday  ");
+}
+
+struct PagingCase {
+  int entries;
+  std::initializer_list<std::string> keys;
+  std::vector<std::string> rows;
+  int bar;
+};
+
+TEST(Tav, ScrollingAndPaging) {
+  const PagingCase cases[] = {
+      {16, {"PgDn"}, people(1, 16), 1},
+      {17, {"PgDn"}, people(2, 17), 1},
+      {17, {"PgDn", "PgUp"}, people(1, 16), 1},
+      {20, {"Ctrl+PgDn"}, people(5, 20), 16},
+      {20, {"Ctrl+PgDn", "Ctrl+PgUp"}, people(1, 16), 1},
+      {20, {"End", "Down", "Down"}, people(3, 18), 16},
+      {20, {"PgDn", "Home", "Up"}, people(4, 19), 1},
+      {3, {"End", "Tab", "Right"}, people(1, 3), 3},
+      {20, {"Tab", "Right", "Left", "Shift+Tab"}, people(1, 16), 3},
+  };
+  for (const PagingCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.entries) + " entries, " + std::string(*c.keys.begin()));
+    Office office;
+    configure(office, "BOSS");
+    {
+      OfficeStation seed(office);
+      add_people(seed.st, c.entries);
+    }
+    ScriptedStation s(office_setup(office, "jo"));
+    s.run_to_end(c.keys, [&] { TAV(s.st); });
+    EXPECT_EQ(shown(s), c.rows);
+    EXPECT_EQ(bar_row(s), c.bar);
+  }
+}
+
+struct EnterCase {
+  const char* user;
+  const char* key;
+  std::string first_row;  // the page is filled again from the entry when the form is refused
+};
+
+TEST(Tav, OnlyTheOwnerOrTheManagerOpensAnEntry) {
+  const EnterCase cases[] = {
+      {"jo", "Enter", "P03"},       // someone else's entry: the board repositions on it
+      {"jo", "Ctrl+Enter", "P03"},
+      {"p03", "Enter", "P01"},      // the owner, in another letter case: the form opens
+      {"boss", "Ctrl+Enter", "P01"},  // the manager, in another letter case
+  };
+  for (const EnterCase& c : cases) {
+    SCOPED_TRACE(std::string(c.user) + " " + c.key);
+    Office office;
+    configure(office, "BOSS");
+    {
+      OfficeStation seed(office);
+      add_people(seed.st, 20);
+    }
+    ScriptedStation s(office_setup(office, c.user));
+    s.run_to_end({"Down", "Down", c.key}, [&] { TAV(s.st); });
+    EXPECT_EQ(shown(s).front(), c.first_row);
+    EXPECT_EQ(s.st.SGN.PERSON.str(), "P03");  // the highlighted entry is in the record buffer
+  }
+}
+
+TEST(Tav, F3ShowsAnotherDay) {
+  Office office;
+  configure(office, "BOSS");
+  {
+    OfficeStation seed(office);
+    add_signout(seed.st, signout("today", kToday, make_time(9, 0), kToday));
+    add_signout(seed.st, signout("monday", kToday + 2, make_time(9, 0), kToday + 2));
+  }
+  ScriptedStation s(office_setup(office, "jo"));
+  s.run_to_end({"F3", "03/16/2026", "Enter"}, [&] { TAV(s.st); });
+  EXPECT_EQ(s.st.BOARD_DATE, kToday + 2);
+  EXPECT_EQ(s.text(2, 45, 11), "MAR 16,2026");
+  EXPECT_EQ(s.text(2, 70, 9), "Monday   ");
+  EXPECT_EQ(shown(s), (std::vector<std::string>{"today", "monday"}));
+}
+
+// A backend that lets another station act at the moment this one's keyboard first waits in
+// vain, just before its idle procedure runs.
+class HookedBackend final : public ui::Backend {
+ public:
+  ui::ScriptedBackend keys;
+  std::function<void()> at_first_idle;
+  void present(const ui::ScreenImage& s) override { keys.present(s); }
+  std::optional<int> read_key(int timeout_ms) override {
+    std::optional<int> k = keys.read_key(timeout_ms);
+    if (!k && timeout_ms > 0 && at_first_idle) std::exchange(at_first_idle, nullptr)();
+    return k;
+  }
+  void beep() override { keys.beep(); }
+};
+
+TEST(Tav, AnotherStationsSignOutReloadsTheBoard) {
+  Office office;
+  configure(office, "BOSS");
+  {
+    OfficeStation seed(office);
+    add_people(seed.st, 3);
+  }
+  OfficeStation other(office, "zed");
+  HookedBackend backend;
+  storage::FakeClock clock(kToday, testing::default_time());
+  Station st(backend, clock, office_setup(office, "jo"));
+  backend.at_first_idle = [&] { add_signout(other.st, signout("zed", kToday, make_time(7, 0), kToday)); };
+  // The two Downs are typed ahead while the change is noticed: they are dropped for the reload.
+  backend.keys.add({"Tab", "Idle", "Down", "Down", "Idle"});
+  EXPECT_THROW(TAV(st), ui::ScriptExhausted);
+  const ui::ScreenImage& screen = backend.keys.screen();
+  EXPECT_EQ(ui::screen_text(screen, 25, 32, 30), "    Tavelin Being Updated     ");
+  EXPECT_EQ(trimmed(ui::screen_text(screen, 5, 3, 10)), "zed");
+  EXPECT_EQ(trimmed(ui::screen_text(screen, 8, 3, 10)), "P03");
+  EXPECT_EQ(screen.at(4, 1).attr, ui::reverse(kBoardAttr));  // the bar is back on row 1
+  EXPECT_EQ(st.SEEN_COUNT, 4);
+}
+
+TEST(Checker, TheToggleProtocol) {
+  Office office;
+  configure(office, "BOSS");
+  OfficeStation s(office);
+  s.st.SEEN_COUNT = s.st.SGN.RECORDS();
+  s.st.TAV.GET(1);
+  ASSERT_EQ(s.st.TAV.CHANGE_TOGGLE, 0);
+
+  // Nothing changed: only the status line.
+  s.backend.add({"x"});
+  CHECKER(s.st);
+  EXPECT_EQ(s.st.STATUS_MESSAGE, "");
+  EXPECT_EQ(s.st.ui().read_key(), 'x');
+
+  // This station completed a form: its toggle differs, so it writes it and reloads.
+  s.st.SEEN_TOGGLE = 1;
+  s.backend.add({"a", "b"});
+  CHECKER(s.st);
+  EXPECT_EQ(s.st.STATUS_MESSAGE, kBeingUpdatedMessage);
+  EXPECT_EQ(s.st.ui().read_key(), ui::kCtrlPgUp);
+  EXPECT_FALSE(s.st.ui().key_waiting());
+  OfficeStation other(office, "zed");
+  other.st.TAV.GET(1);
+  EXPECT_EQ(other.st.TAV.CHANGE_TOGGLE, 1);
+
+  // Once written, nothing more happens.
+  CHECKER(s.st);
+  EXPECT_FALSE(s.st.ui().key_waiting());
+
+  // The other station's own value differs from the file's now: at its next cycle it finds
+  // out, writes its own value back and reloads.
+  other.st.SEEN_COUNT = other.st.SGN.RECORDS();
+  other.st.SEEN_TOGGLE = 0;
+  CHECKER(other.st);
+  EXPECT_EQ(other.st.ui().read_key(), ui::kCtrlPgUp);
+  s.st.TAV.GET(1);
+  EXPECT_EQ(s.st.TAV.CHANGE_TOGGLE, 0);
+}
+
+}  // namespace
+}  // namespace tav
