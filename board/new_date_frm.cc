@@ -27,6 +27,7 @@ ui::WindowSpec date_change_window(Station& st) {
 }
 
 bool is_forward_key(int key) { return key == ui::kEnter || key == ui::kTab || key == ui::kDown; }
+bool is_backward_key(int key) { return key == ui::kEsc || key == ui::kUp || key == ui::kShiftTab; }
 
 }  // namespace
 
@@ -50,6 +51,7 @@ void NEW_DATE_FRM(Station& st) {
         if (key == ui::kEsc) return;
         break;
       case kDateField:
+        if (is_backward_key(key)) break;  // on back to the first stop, the date as it is
         if (st.BOARD_DATE == 0) {
           st.BOARD_DATE = CALENDAR(st, st.clock().today());
           w.display(kDateField);

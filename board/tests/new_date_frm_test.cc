@@ -32,6 +32,7 @@ TEST(NewDateFrm, Keys) {
       {"an emptied date opens the calendar on today", {"Space", "Enter", "Left", "Enter", "Enter"},
        make_date(3, 13, 2026), 0},
       {"Esc in the calendar leaves the date empty", {"Space", "Enter", "Esc", "Ctrl+Esc"}, 0, 7},
+      {"Esc after the calendar leaves the form", {"Space", "Enter", "Esc", "Esc"}, 0, 7},
       {"an invalid date is refused", {"13/45/2026", "Enter", "Esc"}, start, 7},
   };
   for (const Case& c : cases) {
