@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The board in a real terminal: tav starts on a sample office, shows the user, today's date and
-# weekday, and leaves with Esc; a second board reloads within a second when the sign-out file
-# changes under it.
-# Arguments: tav, tavsetup ("none" when it is not built yet), tavdb ("none" likewise).
+# weekday, and leaves with Esc. Then two boards run side by side: when the first one moves to
+# New Year's Day, its preparation signs everybody out for the holiday, and the second board
+# notices the changed sign-out file and reloads within a second.
+# Arguments: tav, tavsetup ("none" when it is not built yet).
 source "$(dirname "$0")/lib.sh"
 tav=$1
 tavsetup=${2:-none}
-tavdb=${3:-none}
 
 if [ "$tavsetup" = none ] || [ ! -x "$tavsetup" ]; then
   echo "SKIP: tavsetup is not built yet, so there is no sample office to run the board on"
@@ -16,8 +16,9 @@ fi
 office="$E2E_DIR/office"
 "$tavsetup" --sample --user jo "$office" >/dev/null
 
-# What the heading shows for today: "MAR 14,2026" and the weekday.
-today=$(LC_ALL=C date +%b | tr a-z A-Z)$(LC_ALL=C date +%e),$(date +%Y)
+# What the heading shows for today: "MAR 14,2026" ("MAR  4,2026" on the 4th) and the weekday.
+month=$(LC_ALL=C date +%b | tr a-z A-Z)
+today="$month $(printf '%2d' "$(date +%-d)"),$(date +%Y)"
 weekday=$(LC_ALL=C date +%A)
 
 run_board() { e2e_start env -C "$office" SNAME="$1" "$tav"; }
@@ -30,23 +31,28 @@ e2e_wait_for "F1=Help"
 e2e_keys Escape
 e2e_wait_for "EXIT:0"
 
-if [ "$tavdb" = none ] || [ ! -x "$tavdb" ]; then
-  echo "board end-to-end: start and leave passed; the reload check waits for tavdb"
-  exit 0
-fi
-
-# Two stations; the sign-out file changes under the second one.
+# Two stations on the same office.
 E2E_SESSION=first
 run_board jo
 e2e_wait_for "User: jo"
 E2E_SESSION=second
 run_board ann
 e2e_wait_for "User: ann"
-"$tavdb" add "$office/SIGNOUT.DAT" PERSON=zed OUT_DATE=today OUT_TIME=08:00 REASON=e2e DUE_DATE=today DUE_TIME=17:00 >/dev/null
-E2E_WAIT_S=1 e2e_wait_for "zed"
-e2e_wait_for "Tavelin Being Updated"
+
 E2E_SESSION=first
-E2E_WAIT_S=1 e2e_wait_for "zed"
+e2e_keys F3
+e2e_wait_for "Date Change"
+e2e_text "01/01/$(date +%Y)"
+e2e_keys Enter
+e2e_wait_for "JAN  1,$(date +%Y)"
+start=$(date +%s%N)
+E2E_SESSION=second
+E2E_WAIT_S=1 e2e_wait_for "Tavelin Being Updated"
+if [ "$(date +%m%d)" != 0101 ]; then
+  E2E_WAIT_S=1 e2e_wait_for "New Year's Day"
+fi
+echo "second board reloaded $(( ($(date +%s%N) - start) / 1000000 )) ms after the first one changed the file"
+
 for s in first second; do
   E2E_SESSION=$s
   e2e_keys Escape
