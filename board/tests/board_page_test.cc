@@ -109,7 +109,7 @@ SignoutEntry entry(const std::string& person, int32_t date, int32_t time) {
 // "P01" .. "Pnn", out today at 8:00, 8:05, ...: numbered in time order.
 void add_people(MemoryTimeOrder& order, int count, int first = 1) {
   for (int i = first; i < first + count; ++i) {
-    char name[8];
+    char name[16];
     std::snprintf(name, sizeof name, "P%02d", i);
     order.add(entry(name, kToday, make_time(8, 0) + i * 5 * 6000));
   }
@@ -145,7 +145,7 @@ struct Board {
 std::vector<std::string> people(int from, int to) {
   std::vector<std::string> v;
   for (int i = from; i <= to; ++i) {
-    char name[8];
+    char name[16];
     std::snprintf(name, sizeof name, "P%02d", i);
     v.push_back(name);
   }

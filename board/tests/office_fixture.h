@@ -8,16 +8,22 @@
 #include "board/board_page.h"
 #include "board/open_files.h"
 #include "board/tests/board_fixture.h"
-#include "data/files.h"
 #include "storage/tests/scratch_dir.h"
 
 namespace tav::testing {
 
+// The eight files of a new office, empty.
 struct Office {
   storage::testing::ScratchDir dir;
   Office() {
     storage::Engine engine;
-    data::create_office(engine, dir.path());
+    storage::FakeClock clock(default_today(), default_time());
+    ui::ScriptedBackend backend;
+    Station st(backend, clock, StationSetup{{}, "", dir.path()});
+    for (const Station::OpenedFile& f : st.files_in_opening_order()) {
+      f.file.create_for_installation();
+      f.file.CLOSE();
+    }
   }
 };
 

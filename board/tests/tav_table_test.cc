@@ -50,7 +50,7 @@ int bar_row(const ScriptedStation& s) {
 // P01 .. Pnn out today at 8:00, 8:05, ...
 void add_people(Station& st, int count) {
   for (int i = 1; i <= count; ++i) {
-    char name[8];
+    char name[16];
     std::snprintf(name, sizeof name, "P%02d", i);
     add_signout(st, signout(name, kToday, make_time(8, 0) + i * 5 * 6000, kToday, make_time(17, 0)));
   }
@@ -59,7 +59,7 @@ void add_people(Station& st, int count) {
 std::vector<std::string> people(int from, int to) {
   std::vector<std::string> v;
   for (int i = from; i <= to; ++i) {
-    char name[8];
+    char name[16];
     std::snprintf(name, sizeof name, "P%02d", i);
     v.push_back(name);
   }
