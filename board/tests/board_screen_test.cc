@@ -5,6 +5,7 @@
 
 #include "board/tests/board_fixture.h"
 #include "storage/date_time.h"
+#include "ui/help.h"
 #include "ui/window.h"
 
 namespace tav {
@@ -40,6 +41,22 @@ TEST(BoardScreen, HeadingAndLegends) {
   EXPECT_EQ(attr(23, 4), kBoardKeyAttr);   // "Ins"
   EXPECT_EQ(attr(23, 66), kBoardKeyAttr);  // "*"
   EXPECT_EQ(attr(23, 8), kBoardAttr);
+}
+
+}  // namespace
+}  // namespace tav
+
+namespace tav {
+namespace {
+
+// The help file names a topic for each screen of the board.
+TEST(BoardHelp, EveryScreenHasItsTopic) {
+  const std::string path = std::string(TAV_SOURCE_DIR) + "/board/tav.hlp";
+  for (const char* id : {"tav_tbl", "new_date", "Popcal"}) {
+    ui::HelpTopic t = ui::load_help_topic(path, id);
+    EXPECT_GE(t.lines.size(), 3u) << id;
+    EXPECT_NE(t.title, "Help") << id;
+  }
 }
 
 }  // namespace

@@ -150,6 +150,8 @@ TEST(Tav, AFileThatCannotBeOpenedStopsTheProgram) {
   bool shown = false;
   for (int r = 1; r <= 25; ++r) shown |= s.line(r).find("holidays: FILE NOT FOUND") != std::string::npos;
   EXPECT_TRUE(shown);
+  // Row 25 still names the file being opened.
+  EXPECT_EQ(s.line(25), std::string(29, ' ') + "SHARING FILE: holidays" + std::string(29, ' '));
 }
 
 TEST(Tav, DamagedKeyFilesAreRebuiltAtStart) {
