@@ -147,7 +147,7 @@ StandardForm::Outcome StandardForm::confirm_delete() {
 
 void StandardForm::run() {
   request_ = st_.ACTION;
-  mode_ = request_ == 5 ? kStoreChange : request_;
+  mode_ = request_ == 5 ? int{kStoreChange} : int{request_};
   if (mode_ < kStoreAdd || mode_ > kStoreDelete) mode_ = kStoreChange;
   if (request_ == 5) st_.ACTION = kStoreAdd;  // shown as an add, stored as a change
   record_number_ = mode_ == kStoreAdd ? 0 : file_.POINTER();

@@ -78,8 +78,9 @@ void configure(const Office& office, const std::string& manager) {
 TEST(Tav, FirstRunOnAnEmptyOffice) {
   Office office;
   ScriptedStation s(office_setup(office, "jo"));
-  // The empty board waits; Esc there ends the program.
-  s.backend.add({"Idle", "Esc"});
+  // The staff form with the user's nickname, stored at once; the configuration form, left;
+  // then the empty board waits, and Esc there ends the program.
+  s.backend.add({"Ctrl+Enter", "Ctrl+Esc", "Idle", "Esc"});
   TAV(s.st);
   EXPECT_EQ(s.backend.keys_left(), 0u);
   EXPECT_EQ(s.text(2, 3, 8), "User: jo");

@@ -1,0 +1,158 @@
+#include "board/tav_update.h"
+
+#include <algorithm>
+
+#include "board/calendar.h"
+#include "board/standard_form.h"
+#include "board/station.h"
+#include "reference/staff.h"
+#include "storage/errors.h"
+#include "ui/keys.h"
+#include "ui/window.h"
+
+namespace tav {
+namespace {
+
+constexpr int32_t kOneHour = 360000;
+constexpr int32_t kLastTimeOfDay = 8640000;  // 23:59:59.99
+
+enum Field : int {
+  kFirstStop = 1,
+  kSecondStop,
+  kPerson,
+  kOutDate,
+  kOutTime,
+  kReason,
+  kDueDate,
+  kDueTime,
+  kPrompt,
+};
+
+ui::WindowSpec sign_out_window(Station& st) {
+  auto& SGN = st.SGN;
+  const uint8_t color = ui::attr(ui::kBlue, ui::kLightGrey);
+  ui::WindowSpec s;
+  s.rows = 12;
+  s.cols = 52;
+  s.color = color;
+  s.help = "tav_upd";
+  s.boxes = {ui::shadowed(1, 1, 9, 48)};
+  s.dividers = {ui::divider(3)};
+  s.texts = {ui::label(2, 19, "Tavelin"),
+             ui::label(4, 4, "Person   :"),
+             ui::label(5, 4, "Sign out :"), ui::label(5, 26, "at"), ui::label(5, 35, "(24hr clock)"),
+             ui::label(6, 4, "Reason   :"),
+             ui::label(7, 4, "Due back :"), ui::label(7, 26, "at"), ui::label(7, 35, "(24hr clock)"),
+             ui::label(8, 8, "Press [Enter] to Complete Sign Out")};
+  s.displays = {
+      ui::display(4, 27, ui::fmt::text(11), ui::computed_text([&SGN] {
+                    return std::string(SGN.SINCE_DATE != 0 ? "Out Since:" : "");
+                  })),
+      ui::display(4, 39, ui::fmt::mmddyy(), bind_long(SGN.SINCE_DATE))};
+  s.fields = {ui::stop(4, 47),
+              ui::stop(4, 14),
+              ui::entry(4, 15, ui::fmt::text(10), ui::bind(SGN.PERSON)),
+              ui::entry(5, 15, ui::fmt::mmddyyyy(), bind_long(SGN.OUT_DATE)),
+              ui::entry(5, 29, ui::fmt::hhmm(), bind_long(SGN.OUT_TIME)),
+              ui::entry(6, 15, ui::fmt::text(30), ui::bind(SGN.REASON)),
+              ui::entry(7, 15, ui::fmt::mmddyyyy(), bind_long(SGN.DUE_DATE)),
+              ui::entry(7, 29, ui::fmt::hhmm(), bind_long(SGN.DUE_TIME)),
+              ui::stop(8, 42)};
+  return s;
+}
+
+// Only the system manager, by the exact letters of the manager id, signs out someone else.
+bool may_name_the_person(Station& st) { return st.USER_NAME == st.TAV.MANAGER_ID.str(); }
+
+// A nickname that is no member of staff: the staff pick list. False when nothing was picked.
+bool pick_staff_member(Station& st) {
+  auto& STF = st.STF;
+  STF.NICKNAME = st.SGN.PERSON;
+  STF.GET(STF.NICKNAME_KEY);
+  if (st.engine().error_code() == storage::kOk) return true;
+  const int16_t action = st.ACTION;
+  st.ACTION = 4;
+  STAFF_TBL(st);
+  const bool picked = st.ACTION == 0;
+  st.ACTION = action;
+  if (picked) st.SGN.PERSON = STF.NICKNAME;
+  return picked;
+}
+
+// The prompts pass only with Enter or a Ctrl+Enter run; other keys beep. Backward keys go back.
+void prompt_rule(StandardForm& f, int field) {
+  if (f.key() == ui::kEnter || f.completing() || f.going_back()) return;
+  f.station().ui().beep();
+  f.select(field);
+}
+
+void sign_out_rules(StandardForm& f, bool manager) {
+  Station& st = f.station();
+  auto& SGN = st.SGN;
+  ui::Window& w = f.window();
+  const int first_input = manager ? kPerson : kOutDate;
+  switch (f.field()) {
+    case kSecondStop:
+      // Esc goes on back to the first stop and out; Up stays here and so enters the form again.
+      if (f.key() != ui::kEsc && !f.window().completing()) f.select(first_input);
+      break;
+    case kPerson:
+      if (f.going_back()) break;
+      if (pick_staff_member(st)) w.display(kPerson);
+      else f.select(kPerson);
+      break;
+    case kOutDate:
+      if (f.going_back() && !manager) {
+        // Nothing before the date can be entered by him: Esc leaves, Up stays.
+        if (f.key() == ui::kEsc) f.leave();
+        else f.select(kOutDate);
+        break;
+      }
+      if (!f.value_taken()) break;
+      if (SGN.OUT_DATE == 0) {
+        SGN.OUT_DATE = CALENDAR(st, 0);
+        w.display(kOutDate);
+        f.select(kOutDate);
+      } else if (SGN.DUE_DATE == 0) {
+        SGN.DUE_DATE = SGN.OUT_DATE;
+        w.display(kDueDate);
+      }
+      break;
+    case kOutTime:
+      if (f.value_taken() && SGN.DUE_TIME == 0 && SGN.OUT_TIME != 0) {
+        int32_t due_date = SGN.DUE_DATE, due_time = 0;
+        default_due(SGN.OUT_DATE, SGN.OUT_TIME, due_date, due_time);
+        SGN.DUE_DATE = due_date;
+        SGN.DUE_TIME = due_time;
+        w.display(kDueDate);
+        w.display(kDueTime);
+      }
+      break;
+    case kPrompt:
+      prompt_rule(f, kPrompt);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void default_due(int32_t out_date, int32_t out_time, int32_t& due_date, int32_t& due_time) {
+  due_time = out_time + kOneHour;
+  if (due_time <= kLastTimeOfDay) return;
+  due_time -= kLastTimeOfDay;
+  if (out_date != 0) due_date = std::max(due_date, out_date + 1);
+}
+
+void TAV_UPDATE(Station& st) {
+  const bool manager = may_name_the_person(st);
+  FormSpec spec;
+  spec.window = sign_out_window(st);
+  spec.file = &st.SGN;
+  spec.first_input = manager ? kPerson : kOutDate;
+  spec.field_rules = [manager](StandardForm& f) { sign_out_rules(f, manager); };
+  run_standard_form(st, spec);
+}
+
+}  // namespace tav

@@ -1,0 +1,78 @@
+#include "reference/configuration_form.h"
+
+#include "board/standard_form.h"
+#include "board/station.h"
+#include "reference/manager.h"
+#include "reference/staff.h"
+#include "storage/errors.h"
+#include "ui/window.h"
+
+namespace tav {
+namespace {
+
+constexpr int kManagerId = 1;
+
+ui::WindowSpec configuration_window(Station& st) {
+  auto& TAV = st.TAV;
+  ui::WindowSpec s;
+  s.rows = 20;
+  s.cols = 51;
+  s.color = ui::attr(ui::kWhite, ui::kRed);
+  s.boxes = {ui::shadowed(1, 1, 18, 47)};
+  s.dividers = {ui::divider(3), ui::divider(9), ui::divider(16, ui::Line::Single)};
+  s.texts = {ui::label(2, 19, "Configuration"), ui::label(10, 3, "Manager Id :"),
+             ui::label(10, 30, "(System Updates)"), ui::label(11, 3, "Office name:"),
+             ui::label(12, 3, "Address    :")};
+  s.fields = {ui::entry(10, 16, ui::fmt::text(10), ui::bind(TAV.MANAGER_ID)),
+              ui::entry(11, 16, ui::fmt::text(30), ui::bind(TAV.OFFICE_NAME)),
+              ui::entry(12, 16, ui::fmt::text(30), ui::bind(TAV.ADDRESS_1)),
+              ui::entry(13, 16, ui::fmt::text(30), ui::bind(TAV.ADDRESS_2)),
+              ui::entry(14, 16, ui::fmt::text(30), ui::bind(TAV.ADDRESS_3)),
+              ui::entry(15, 16, ui::fmt::text(30), ui::bind(TAV.ADDRESS_4))};
+  return s;
+}
+
+// A manager id must be blank or a member of staff; another nickname opens the staff pick list.
+void manager_id_rule(StandardForm& f) {
+  if (f.field() != kManagerId || f.going_back()) return;
+  Station& st = f.station();
+  auto& TAV = st.TAV;
+  auto& STF = st.STF;
+  if (TAV.MANAGER_ID.blank()) return;
+  STF.NICKNAME = TAV.MANAGER_ID;
+  STF.GET(STF.NICKNAME_KEY);
+  if (st.engine().error_code() == storage::kOk) return;  // stands as typed
+  const int16_t action = st.ACTION;
+  st.ACTION = 4;
+  STAFF_TBL(st);
+  const bool picked = st.ACTION == 0;
+  st.ACTION = action;
+  if (picked) {
+    TAV.MANAGER_ID = STF.NICKNAME;
+    f.window().display(kManagerId);
+  } else {
+    f.select(kManagerId);
+  }
+}
+
+}  // namespace
+
+void TAV_CTRL_UPD(Station& st) {
+  st.ACTION = 2;
+  if (!is_system_manager(st)) return;
+  st.TAV.GET(1);
+  if (st.engine().error_code() != storage::kOk) return;
+  FormSpec spec;
+  spec.window = configuration_window(st);
+  spec.file = &st.TAV;
+  spec.first_input = kManagerId;
+  spec.delete_row = 15;
+  spec.delete_col = 46;
+  spec.field_rules = manager_id_rule;
+  run_standard_form(st, spec);
+  // Left without storing: what was typed must not pass for the configuration, or a mistyped
+  // manager id would decide the manager test until the board reads the record again.
+  if (st.ACTION != 0) st.TAV.GET(1);
+}
+
+}  // namespace tav

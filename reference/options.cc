@@ -1,0 +1,86 @@
+#include "reference/options.h"
+
+#include "board/station.h"
+#include "board/status_line.h"
+#include "reference/configuration_form.h"
+#include "reference/manager.h"
+#include "reference/staff.h"
+#include "ui/keys.h"
+#include "ui/window.h"
+
+namespace tav {
+namespace {
+
+constexpr int kMenuField = 1;
+constexpr int kFirstManagerEntry = 6;
+
+ui::WindowSpec options_window(std::string& current) {
+  const uint8_t color = ui::attr(ui::kBlue, ui::kLightGrey);
+  const std::string rule(16, static_cast<char>(0xC4));
+  ui::WindowSpec s;
+  s.rows = 21;
+  s.cols = 26;
+  s.color = color;
+  s.help = "opt_mnu";
+  s.boxes = {ui::shadowed(2, 1, 18, 20)};
+  s.dividers = {ui::divider(4)};
+  s.texts = {ui::label(3, 7, "Options"), ui::label(10, 3, rule), ui::label(11, 4, "Update Options"),
+             ui::label(12, 3, rule)};
+  s.paints = {ui::painted(11, 4, 1, 15, ui::attr(ui::kRed, ui::kLightGrey))};
+  std::vector<ui::Item> items;
+  const auto& entries = option_entries();
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const int row = i < 5 ? 5 + static_cast<int>(i) : 13 + static_cast<int>(i) - 5;
+    items.push_back({row, 3, entries[i], color});
+  }
+  s.fields = {ui::menu(std::move(items), 16, ui::bind_string(current, 32))};
+  return s;
+}
+
+// Entries whose screens are not part of the program yet do nothing.
+void run_entry(Station& st, int entry) {
+  switch (entry) {
+    case 6: STAFFING_TBL(st); break;
+    case 10: TAV_CTRL_UPD(st); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+const std::vector<std::string>& option_entries() {
+  static const std::vector<std::string> entries = {
+      "Today's Calendar", "Monthly Calendar", "Future Calendar", "Personal Planner",
+      "Select a Printer", "Staffing Updates", "Activity Master", "Activity Codes",
+      "Holiday Dates",    "Configuration"};
+  return entries;
+}
+
+void TAV_OPTIONS(Station& st) {
+  std::string current(32, ' ');
+  ui::Window w(st.ui(), options_window(current));
+  st.ui().screen().hide_cursor();
+  for (;;) {
+    w.clear_alerts();
+    w.alert({ui::kCtrlEsc, ui::kCtrlEnter});
+    w.accept();
+    const int key = w.key();
+    if (key == ui::kCtrlEsc || key == ui::kEsc) return;
+    if (key == ui::kCtrlEnter) {
+      w.update();
+      w.select_completion();
+      continue;
+    }
+    if (w.field() != kMenuField) continue;  // the completion point: round again
+    w.select(kMenuField);
+    const int entry = w.choice(kMenuField);
+    if (entry >= kFirstManagerEntry && !is_system_manager(st)) {
+      set_status(st, kRestrictedToManager);
+      SHOW_STATUS(st);
+      continue;
+    }
+    run_entry(st, entry);
+  }
+}
+
+}  // namespace tav

@@ -1,0 +1,22 @@
+// The staff: the maintenance list of the options menu, the pick list other forms open when a
+// nickname they were given is no member of staff, and the staff form.
+#pragma once
+
+#include <string>
+
+namespace tav {
+
+class Station;
+
+// The list with the staff form; manager only.
+void STAFFING_TBL(Station& st);
+// The pick list (ACTION 4): ACTION 0 on return with the picked member in the staff buffer.
+void STAFF_TBL(Station& st);
+// The staff form: ACTION 1, 2, 3 or 5 on the staff record buffer.
+void STAFF_UPD(Station& st);
+
+// A row of the staff lists, from the staff record buffer: the nickname and the telephone
+// number, as wide as the select bar.
+std::string staff_row(Station& st);
+
+}  // namespace tav

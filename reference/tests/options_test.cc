@@ -1,0 +1,63 @@
+// The options menu: every entry shown to everyone, the update entries refused to anyone but the
+// manager (whose test ignores letter case), and the menu staying open until Esc.
+#include "reference/options.h"
+
+#include <gtest/gtest.h>
+
+#include "reference/manager.h"
+#include "reference/tests/reference_fixture.h"
+
+namespace tav {
+namespace {
+
+using storage::make_time;
+using testing::add_staff;
+
+struct OptionsTest : testing::ReferenceOffice {};
+
+// The menu (21 x 26, centred) starts at screen row 3, column 28; entries at column 30.
+constexpr int kTop = 3, kEntryCol = 30;
+
+TEST_F(OptionsTest, ShowsAllTenEntries) {
+  jo.run_to_end({}, [&] { TAV_OPTIONS(jo.st); });
+  const auto& entries = option_entries();
+  for (int i = 0; i < 10; ++i) {
+    const int row = kTop + (i < 5 ? 4 + i : 12 + i - 5);
+    EXPECT_EQ(jo.text(row, kEntryCol, static_cast<int>(entries[static_cast<size_t>(i)].size())),
+              entries[static_cast<size_t>(i)]);
+  }
+  EXPECT_EQ(jo.text(kTop + 10, kEntryCol + 1, 14), "Update Options");
+  EXPECT_EQ(jo.attr(kTop + 10, kEntryCol + 1), ui::attr(ui::kRed, ui::kLightGrey));
+}
+
+TEST_F(OptionsTest, UpdateEntriesAreRestricted) {
+  // "Holiday Dates" is the ninth entry; the menu stays open.
+  jo.run_to_end({"End", "Up", "Enter"}, [&] { TAV_OPTIONS(jo.st); });
+  EXPECT_EQ(jo.st.STATUS_MESSAGE, "Restricted to System Manager");
+  EXPECT_EQ(jo.text(kTop + 15, kEntryCol, 13), "Holiday Dates");
+  // The entries for everyone run (and return to the menu); Esc closes it.
+  jo.backend.add({"Home", "Enter", "Esc"});
+  TAV_OPTIONS(jo.st);
+  EXPECT_EQ(jo.backend.keys_left(), 0u);
+}
+
+TEST_F(OptionsTest, ManagerTestIgnoresLetterCase) {
+  add_staff(boss.st, "amy", make_time(9, 0));
+  boss.st.USER_NAME = "Boss";
+  EXPECT_TRUE(is_system_manager(boss.st));
+  // "Staffing Updates" opens the staff list (top-left at row 3, column 16).
+  boss.run_to_end({"S", "S", "Enter"}, [&] { TAV_OPTIONS(boss.st); });
+  EXPECT_EQ(boss.text(4, 28, 5), "Staff");
+  EXPECT_EQ(boss.text(7, 18, 3), "amy");
+  boss.st.USER_NAME = "Bossy";
+  EXPECT_FALSE(is_system_manager(boss.st));
+}
+
+TEST_F(OptionsTest, CtrlEscCloses) {
+  jo.backend.add({"Down", "Ctrl+Esc"});
+  TAV_OPTIONS(jo.st);
+  EXPECT_EQ(jo.backend.keys_left(), 0u);
+}
+
+}  // namespace
+}  // namespace tav

@@ -1,0 +1,131 @@
+// The staff lists and form: the manager restriction, the empty file, the locator, the unique
+// nickname, the shift and telephone formats, the "System Manager" marker and request code 5.
+#include "reference/staff.h"
+
+#include <gtest/gtest.h>
+
+#include "reference/tests/reference_fixture.h"
+
+namespace tav {
+namespace {
+
+using storage::make_time;
+using testing::add_staff;
+
+struct StaffTest : testing::ReferenceOffice {};
+
+// The staff form (11 x 51, centred) starts at screen row 8, column 15.
+constexpr int kFormTop = 8, kFormLeft = 15;
+
+TEST_F(StaffTest, StaffingUpdatesAreForTheManagerOnly) {
+  add_staff(jo.st, "jo", make_time(9, 0));
+  jo.st.ACTION = 0;
+  jo.backend.add({"Esc"});
+  STAFFING_TBL(jo.st);
+  EXPECT_EQ(jo.st.STATUS_MESSAGE, "Restricted to System Manager");
+  EXPECT_EQ(jo.backend.keys_left(), 1u);  // closed without waiting for a key
+  jo.st.ui().present();
+  EXPECT_EQ(jo.text(25, 32, 30), " Restricted to System Manager ");
+}
+
+TEST_F(StaffTest, EmptyFileOpensTheAddFormAtOnce) {
+  boss.st.ACTION = 0;
+  boss.backend.add({"Esc"});
+  STAFFING_TBL(boss.st);
+  EXPECT_EQ(boss.backend.keys_left(), 0u);
+  EXPECT_EQ(boss.st.STF.RECORDS(), 0);
+
+  boss.run_to_end({"BOSS", "Ctrl+Enter"}, [&] { STAFFING_TBL(boss.st); });
+  EXPECT_EQ(boss.st.STF.RECORDS(), 1);
+  // The list (top-left at row 3, column 16) shows the new member.
+  EXPECT_EQ(boss.text(7, 18, 10), "BOSS      ");
+}
+
+TEST_F(StaffTest, LocatorAndPick) {
+  for (const char* n : {"Adam", "JOAN", "john", "kim", "zoe"}) add_staff(boss.st, n, make_time(9, 0));
+  boss.st.ACTION = 4;
+  boss.backend.add({"jo", "Enter"});
+  STAFF_TBL(boss.st);
+  EXPECT_EQ(boss.st.ACTION, 0);
+  EXPECT_EQ(boss.st.STF.NICKNAME.str(), "JOAN");
+  // The pick list has no form: Ins and Del do nothing, Esc leaves without a pick.
+  boss.st.ACTION = 4;
+  boss.backend.add({"Ins", "Del", "Esc"});
+  STAFF_TBL(boss.st);
+  EXPECT_EQ(boss.st.ACTION, 4);
+  EXPECT_EQ(boss.st.STF.RECORDS(), 5);
+}
+
+TEST_F(StaffTest, RowsShowTheTelephone) {
+  add_staff(boss.st, "amy", make_time(9, 0));
+  boss.st.STF.AREA_CODE = 617;
+  boss.st.STF.PHONE_NUMBER = 5551234;
+  boss.st.STF.PUT();
+  add_staff(boss.st, "bo", make_time(9, 0));
+  boss.st.ACTION = 0;
+  boss.run_to_end({}, [&] { STAFFING_TBL(boss.st); });
+  EXPECT_EQ(boss.text(7, 17, 27), " amy        (617) 555-1234 ");
+  EXPECT_EQ(boss.text(8, 17, 27), " bo" + std::string(24, ' '));
+}
+
+TEST_F(StaffTest, DuplicateNicknameRefusedOnLeavingTheField) {
+  add_staff(boss.st, "john", make_time(9, 0));
+  boss.st.STF.CLEAR();
+  boss.st.ACTION = 1;
+  boss.run_to_end({"JOHN", "Enter"}, [&] { STAFF_UPD(boss.st); });
+  EXPECT_EQ(boss.st.STATUS_MESSAGE, "CREATES DUPLICATE ENTRY");
+  EXPECT_EQ(cursor_row(boss), kFormTop + 3);
+}
+
+TEST_F(StaffTest, FormStoresShiftHoursAndTelephone) {
+  boss.st.STF.CLEAR();
+  boss.st.ACTION = 1;
+  boss.backend.add({"zoe", "Enter", "Zoe Smith", "Enter", "Clerk", "Enter", "E", "Enter", "08:30",
+                    "Enter", "16:30", "Enter", "617", "Enter", "5551234", "Enter"});
+  STAFF_UPD(boss.st);
+  ASSERT_EQ(boss.st.ACTION, 0);
+  auto& STF = boss.st.STF;
+  STF.NICKNAME = "ZOE";
+  STF.GET(STF.NICKNAME_KEY);
+  ASSERT_EQ(boss.st.engine().error_code(), 0);
+  EXPECT_EQ(STF.FULL_NAME.str(), "Zoe Smith");
+  EXPECT_EQ(STF.SHIFT.str(), "E");
+  EXPECT_EQ(STF.HOURS_FROM, make_time(8, 30));
+  EXPECT_EQ(STF.HOURS_THRU, make_time(16, 30));
+  EXPECT_EQ(int64_t{STF.AREA_CODE}, 617);
+  EXPECT_EQ(int64_t{STF.PHONE_NUMBER}, 5551234);
+}
+
+TEST_F(StaffTest, SystemManagerMarkerFollowsLetterCase) {
+  struct Case {
+    const char* nickname;
+    const char* marker;
+  };
+  for (const Case& c : {Case{"BOSS", "System Manager   "}, Case{"Boss", "                 "}}) {
+    SCOPED_TRACE(c.nickname);
+    boss.st.STF.CLEAR();
+    boss.st.STF.NICKNAME = c.nickname;
+    boss.st.ACTION = 1;
+    boss.run_to_end({}, [&] { STAFF_UPD(boss.st); });
+    EXPECT_EQ(boss.text(kFormTop + 3, kFormLeft + 29, 17), c.marker);
+  }
+}
+
+TEST_F(StaffTest, RequestFiveIsAnAddWrittenInPlace) {
+  add_staff(boss.st, "new", make_time(9, 0));
+  const int32_t record = boss.st.STF.POINTER();
+  boss.st.ACTION = 5;
+  boss.run_to_end({}, [&] { STAFF_UPD(boss.st); });
+  EXPECT_EQ(boss.st.STATUS_MESSAGE, "Record will be Added");
+  boss.st.STF.GET(record);
+  boss.st.ACTION = 5;
+  boss.backend.add({"Enter", "New Person", "Ctrl+Enter"});
+  STAFF_UPD(boss.st);
+  EXPECT_EQ(boss.st.ACTION, 0);
+  EXPECT_EQ(boss.st.STF.RECORDS(), 1);
+  boss.st.STF.GET(record);
+  EXPECT_EQ(boss.st.STF.FULL_NAME.str(), "New Person");
+}
+
+}  // namespace
+}  // namespace tav
