@@ -1,5 +1,6 @@
 #include "board/station.h"
 
+#include "board/disk_error.h"
 #include "storage/errors.h"
 #include "ui/display_format.h"
 
@@ -17,6 +18,8 @@ Station::Station(ui::Backend& backend, storage::Clock& clock, StationSetup setup
   engine_.set_stop_handler([this](const std::string& path, int code) {
     stop_program(path + ": " + storage::error_text(code));
   });
+  engine_.set_critical_handler(
+      [this](const storage::CriticalError& e) { return DISK_ERROR_PROMPT(*this, e); });
   for (const OpenedFile& f : files_in_opening_order()) f.file.set_name(office_path(f.file.name()));
 }
 

@@ -33,6 +33,7 @@ struct StationSetup {
   ui::EnvLookup environment;  // ENVIRONMENT(name); none set when empty
   std::string command_tail;   // COMMAND_LINE(): the text after the program name
   std::string directory = ".";  // where the office's data files are
+  std::string help_file;  // used when the office has no "tav.hlp" of its own
 };
 
 // The operator chose to quit the program in the stop window; the program ends with `message`.

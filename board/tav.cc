@@ -1,5 +1,7 @@
 #include "board/tav.h"
 
+#include <unistd.h>
+
 #include "board/open_files.h"
 #include "board/station.h"
 #include "board/status_line.h"
@@ -9,7 +11,12 @@ namespace tav {
 
 void TAV(Station& st) {
   st.ui().screen().fill({1, 1, 25, 80}, ' ', ui::kNormalAttr);
-  st.ui().set_help_file(st.office_path("tav.hlp"));
+  // An office may keep its own help file; otherwise the one installed with the program.
+  std::string help = st.office_path("tav.hlp");
+  if (::access(help.c_str(), R_OK) != 0 && !st.setup().help_file.empty()) {
+    help = st.setup().help_file;
+  }
+  st.ui().set_help_file(help);
   // Another station's hold or lock is waited for up to a minute.
   st.engine().set_retry_limit(60);
   G_OPENFILES(st);
