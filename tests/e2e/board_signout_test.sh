@@ -39,6 +39,13 @@ e2e_wait_for "Waiting for Signout Entry"
 # a reason, and the due date and time as they are filled in.
 e2e_keys IC
 e2e_wait_for "Press [Enter] to Complete Sign Out"
+# F1: the form's help (installed beside tav), with the keys a terminal may not send.
+e2e_keys F1
+e2e_wait_for "Signing Out"
+e2e_keys End
+e2e_wait_for "Ctrl+J"
+e2e_keys Escape
+e2e_wait_gone "Signing Out"
 e2e_keys Enter Enter
 e2e_text "14:30"
 e2e_keys Enter
