@@ -47,13 +47,19 @@ std::string fmt_ratio(double a, double b) {
 void TableReporter::ReportRuns(const std::vector<Run>& runs) {
   ConsoleReporter::ReportRuns(runs);
   for (const Run& run : runs) {
-    if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+    // With repetitions, the median stands for the benchmark; without, the single run.
+    bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+    if (run.error_occurred || (run.run_type != Run::RT_Iteration && !median)) continue;
+    if (run.run_type == Run::RT_Iteration && run.repetitions > 1) continue;
     std::string side, op, size;
     if (!split_name(run.benchmark_name(), side, op, size)) continue;
     auto key = std::make_pair(op, size);
     if (std::find(order_.begin(), order_.end(), key) == order_.end()) order_.push_back(key);
     Cell& cell = cells_[key][side];
-    double seconds_per_iter = run.GetAdjustedRealTime() /
+    // Processor time of the benchmark's own process: on a machine shared with other work it
+    // is what the operation costs, where wall time also counts the waits for a processor.
+    // (The several-process runs are timed by the wall clock and shown as throughput.)
+    double seconds_per_iter = run.GetAdjustedCPUTime() /
                               benchmark::GetTimeUnitMultiplier(run.time_unit);
     cell.ns = seconds_per_iter * 1e9;
     auto it = run.counters.find("items_per_second");
@@ -63,7 +69,8 @@ void TableReporter::ReportRuns(const std::vector<Run>& runs) {
 
 void TableReporter::print_table(std::ostream& out) const {
   char line[256];
-  std::snprintf(line, sizeof line, "\n%-10s %9s | %11s %11s %11s | %13s %12s\n", "operation",
+  out << "\nprocessor time per operation (user + system, this process)\n";
+  std::snprintf(line, sizeof line, "%-10s %9s | %11s %11s %11s | %13s %12s\n", "operation",
                 "records", "engine", "sqlite", "floor", "engine/sqlite", "engine/floor");
   out << line << std::string(88, '-') << '\n';
   for (const auto& key : order_) {
