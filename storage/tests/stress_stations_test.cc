@@ -147,21 +147,32 @@ TEST(StressStations, KilledStationsLeaveNothingThatCheckAndRebuildMiss) {
   // What the logs say: acknowledged ADDs and DELETEs, and the changes a killed station was in
   // the middle of.
   std::map<std::string, std::multiset<std::string>> added, deleted, maybe_added, maybe_deleted;
-  std::set<std::string> interrupted;  // files a station was killed in the middle of changing
+  // Every log line by file and record, in each station's order, to explain a failure.
+  std::map<std::pair<std::string, int32_t>, std::vector<std::string>> history;
+  std::map<std::pair<std::string, std::string>, int32_t> added_at;
+  std::set<std::string> interrupted;  // files a station was killed or stopped in the middle of changing
+  std::set<std::string> killed_in;    // files a station was killed in the middle of changing
   long acknowledged = 0;
   std::vector<LogLine> stops;
   for (const Station& s : all) {
     auto lines = read_log(s.log);
     for (const LogLine& l : lines) {
+      history[{l.file, l.record}].push_back("station " + std::to_string(s.id) + (killed.count(s.id) ? " (killed)" : "") +
+                                            ": " + l.kind + " " + l.op + " " + l.tag);
+      if (l.kind == 'A' && l.op == "ADD") added_at[{l.file, l.tag}] = l.record;
       if (l.kind != 'A') continue;
       ++acknowledged;
       if (l.op == "ADD") added[l.file].insert(l.tag);
       if (l.op == "DEL") deleted[l.file].insert(l.tag);
     }
-    if (!lines.empty() && lines.back().kind == 'S') stops.push_back(lines.back());
-    if (killed.count(s.id) && !lines.empty() && lines.back().kind == 'B') {
-      const LogLine& last = lines.back();
+    // A station that stopped on an engine error may also be half-way through its change.
+    bool stopped = !lines.empty() && lines.back().kind == 'S';
+    if (stopped) stops.push_back(lines.back());
+    size_t last_change = lines.size() - (stopped ? 2 : 1);
+    if ((killed.count(s.id) || stopped) && lines.size() > (stopped ? 1u : 0u) && lines[last_change].kind == 'B') {
+      const LogLine& last = lines[last_change];
       interrupted.insert(last.file);
+      if (killed.count(s.id)) killed_in.insert(last.file);
       if (last.op == "ADD") maybe_added[last.file].insert(last.tag);
       if (last.op == "DEL") maybe_deleted[last.file].insert(last.tag);
     }
@@ -173,7 +184,7 @@ TEST(StressStations, KilledStationsLeaveNothingThatCheckAndRebuildMiss) {
   // A station may stop on a file only when another was killed in the middle of changing it.
   for (const LogLine& stop : stops) {
     std::cout << "a station stopped on " << stop.file << " with error " << stop.record << "\n";
-    EXPECT_TRUE(interrupted.count(stop.file)) << "engine stop " << stop.record << " on a file no kill damaged";
+    EXPECT_TRUE(killed_in.count(stop.file)) << "engine stop " << stop.record << " on a file no kill damaged";
   }
 
   for (const std::string name : {"SGNMEMO.DAT", "SGNTEST.DAT"}) {
@@ -196,7 +207,11 @@ TEST(StressStations, KilledStationsLeaveNothingThatCheckAndRebuildMiss) {
     std::multiset<std::string> tags = live_tags(path);
     for (const std::string& t : added[name]) {
       if (deleted[name].count(t) || maybe_deleted[name].count(t)) continue;
-      EXPECT_TRUE(tags.count(t)) << "acknowledged ADD " << t << " is missing";
+      if (tags.count(t)) continue;
+      std::string story;
+      for (const std::string& h : history[{name, added_at[{name, t}]}]) story += "\n  " + h;
+      ADD_FAILURE() << "acknowledged ADD " << t << " is missing; record " << added_at[{name, t}]
+                    << " in the logs (each station's lines in its order):" << story;
     }
     for (const std::string& t : tags) {
       EXPECT_EQ(tags.count(t), 1u) << t << " is there twice";
