@@ -512,6 +512,7 @@ void DataFile::GET(int32_t record_number) {
   begin();
   Locked lock(*this);
   release_hold_locked();
+  HoldTurn turn{hold_armed_};
   int rc = record_number < 1 ? kRecordNotFound : load_record(static_cast<uint32_t>(record_number));
   engine_.set_error(rc);
 }
@@ -521,6 +522,7 @@ void DataFile::GET(Key& k) {
   check_key(k);
   Locked lock(*this);
   release_hold_locked();
+  HoldTurn turn{hold_armed_};
   KeyFile& kf = key(k.index());
   auto value = encode_key(k.info(), record_);
   uint32_t r = 0;
@@ -538,6 +540,7 @@ void DataFile::GET(Key& k, int32_t position) {
   check_key(k);
   Locked lock(*this);
   release_hold_locked();
+  HoldTurn turn{hold_armed_};
   KeyFile& kf = key(k.index());
   uint32_t r = 0;
   int rc = position < 1 ? kRecordNotFound : kf.entry_at(static_cast<uint32_t>(position), r);

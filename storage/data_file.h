@@ -205,6 +205,11 @@ class DataFile {
   int load_record(uint32_t n);
   void fill_buffer(uint32_t n, const Slot& slot);
   void release_hold_locked();
+  // A read uses up the armed hold whether or not it finds a record.
+  struct HoldTurn {
+    bool& armed;
+    ~HoldTurn() { armed = false; }
+  };
   bool held_elsewhere(uint32_t n, uint8_t status) const { return (status & kStatusHeld) && held_ != n; }
 
   uint32_t find_live(uint32_t from, int direction);

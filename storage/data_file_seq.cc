@@ -104,6 +104,7 @@ void DataFile::step(int direction) {
   begin();
   Locked lock(*this);
   release_hold_locked();
+  HoldTurn turn{hold_armed_};
   uint32_t n = 0;
   if (order_ == Order::kKey) {
     KeyFile& kf = key(order_key_);

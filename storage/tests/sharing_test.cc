@@ -162,6 +162,15 @@ TEST_F(SharingTest, HoldingAndReleasing) {
   a.PLN.GET(1);
   a.PLN.CLOSE();
   EXPECT_EQ(status_on_disk(1) & kStatusHeld, 0) << "CLOSE releases";
+
+  // A holding read that finds nothing uses the hold up: the next plain read holds nothing.
+  a.PLN.SHARE();
+  a.PLN.HOLD();
+  a.PLN.GET(99);
+  EXPECT_EQ(a.engine.error_code(), kRecordNotFound);
+  a.PLN.GET(1);
+  EXPECT_EQ(status_on_disk(1) & kStatusHeld, 0);
+  EXPECT_EQ(a.PLN.held_record(), 0u);
 }
 
 TEST_F(SharingTest, HeldRecordRefusesOtherWritersButNotReaders) {
