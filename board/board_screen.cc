@@ -13,7 +13,7 @@ const std::string kEnterGlyph = "\x11\xC4\xD9";
 const std::string kUpDownGlyph = "\x18\x19";
 
 // A legend line: pieces alternate between plain text and highlighted key names.
-void legend(ui::WindowSpec& s, int row, int col, std::initializer_list<std::pair<std::string, bool>> pieces) {
+void legend(ui::WindowDesc& s, int row, int col, std::initializer_list<std::pair<std::string, bool>> pieces) {
   for (const auto& [text, key] : pieces) {
     s.texts.push_back(ui::label(row, col, text, key ? std::optional<uint8_t>(kBoardKeyAttr) : std::nullopt));
     col += static_cast<int>(text.size());
@@ -34,8 +34,8 @@ std::string board_row_text(const BoardRow& r) {
   return s;
 }
 
-ui::WindowSpec board_window(Station& st) {
-  ui::WindowSpec s;
+ui::WindowDesc board_window(Station& st) {
+  ui::WindowDesc s;
   s.rows = 24;
   s.cols = 80;
   s.row = 1;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/window_spec.h"
+#include "ui/window_desc.h"
 
 namespace tav {
 
@@ -39,6 +39,6 @@ struct BoardRow {
 std::string board_row_text(const BoardRow& row);
 
 // The board's window, its fields bound to the station's USER_NAME and BOARD_DATE.
-ui::WindowSpec board_window(Station& st);
+ui::WindowDesc board_window(Station& st);
 
 }  // namespace tav

@@ -23,8 +23,8 @@ constexpr int kGridRows = 6;
 constexpr int kFirstYear = 1801;
 constexpr int kLastYear = 2099;
 
-ui::WindowSpec calendar_window() {
-  ui::WindowSpec s;
+ui::WindowDesc calendar_window() {
+  ui::WindowDesc s;
   s.rows = 11;
   s.cols = 26;
   s.color = ui::attr(ui::kWhite, ui::kMagenta);

@@ -31,7 +31,7 @@ storage::CriticalChoice DISK_ERROR_PROMPT(Station& st, const storage::CriticalEr
   std::string where = e.path;
   constexpr size_t kPathWidth = 48;
   if (where.size() > kPathWidth) where = "..." + where.substr(where.size() - (kPathWidth - 3));
-  WindowSpec w;
+  WindowDesc w;
   w.rows = 10;
   w.cols = 64;
   w.color = attr(kWhite, kRed);

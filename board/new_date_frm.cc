@@ -12,8 +12,8 @@ constexpr int kFirstStop = 1;
 constexpr int kDateField = 2;
 constexpr int kLastStop = 3;
 
-ui::WindowSpec date_change_window(Station& st) {
-  ui::WindowSpec s;
+ui::WindowDesc date_change_window(Station& st) {
+  ui::WindowDesc s;
   s.rows = 7;
   s.cols = 46;
   s.color = ui::attr(ui::kBlue, ui::kCyan);

@@ -11,8 +11,8 @@
 
 namespace tav {
 
-StandardForm::StandardForm(Station& st, const FormSpec& spec)
-    : st_(st), spec_(spec), file_(*spec.file), window_(st.ui(), spec.window) {}
+StandardForm::StandardForm(Station& st, const FormDesc& desc)
+    : st_(st), desc_(desc), file_(*desc.file), window_(st.ui(), desc.window) {}
 
 bool StandardForm::value_taken() const { return key() != ui::kEsc; }
 
@@ -100,7 +100,7 @@ StandardForm::Outcome StandardForm::store() {
       file_.RELEASE();
       take_copy();
       window_.display();
-      refuse(kChangedByAnother, spec_.first_input);
+      refuse(kChangedByAnother, desc_.first_input);
       return Outcome::kGoOn;
     } else {
       load(edited, edited_memo);
@@ -115,7 +115,7 @@ StandardForm::Outcome StandardForm::store() {
   const int written = engine.error_code();
   if (written == storage::kDuplicateKey) {
     if (mode_ == kStoreChange) file_.RELEASE();
-    refuse(storage::error_text(written), spec_.first_input);
+    refuse(storage::error_text(written), desc_.first_input);
     return Outcome::kGoOn;
   }
   if (written != storage::kOk) stop();
@@ -131,7 +131,7 @@ StandardForm::Outcome StandardForm::confirm_delete() {
   for (;;) {
     if (!keep_message_) set_mode_message();
     keep_message_ = false;
-    window_.set_cursor(spec_.delete_row, spec_.delete_col);
+    window_.set_cursor(desc_.delete_row, desc_.delete_col);
     const int k = st_.ui().read_key();
     if (k == ui::kF1) {
       window_.help();
@@ -153,7 +153,7 @@ void StandardForm::run() {
   record_number_ = mode_ == kStoreAdd ? 0 : file_.POINTER();
   take_copy();
   window_.display();
-  if (spec_.on_open) spec_.on_open(*this);
+  if (desc_.on_open) desc_.on_open(*this);
 
   Outcome outcome = Outcome::kGoOn;
   if (mode_ == kStoreDelete) {
@@ -165,7 +165,7 @@ void StandardForm::run() {
       window_.display();
       window_.clear_alerts();
       window_.alert({ui::kCtrlEnter, ui::kCtrlEsc});
-      for (int k : spec_.alerts) window_.alert(k);
+      for (int k : desc_.alerts) window_.alert(k);
       window_.accept();
       const int k = key();
       const int f = field();
@@ -174,8 +174,8 @@ void StandardForm::run() {
       } else if (k == ui::kCtrlEnter) {
         window_.update();
         window_.select_completion();
-      } else if (std::find(spec_.alerts.begin(), spec_.alerts.end(), k) != spec_.alerts.end()) {
-        if (spec_.on_alert) spec_.on_alert(*this);
+      } else if (std::find(desc_.alerts.begin(), desc_.alerts.end(), k) != desc_.alerts.end()) {
+        if (desc_.on_alert) desc_.on_alert(*this);
       } else if (f == window_.completion_field()) {
         outcome = store();
       } else if (k == ui::kEsc && f == 1) {
@@ -183,7 +183,7 @@ void StandardForm::run() {
       } else {
         bool refused = false;
         if (value_taken()) {
-          for (const UniqueField& u : spec_.unique) {
+          for (const UniqueField& u : desc_.unique) {
             if (u.field == f && u.key && duplicate_in(*u.key)) {
               refuse(kDuplicateEntry, f);
               refused = true;
@@ -191,7 +191,7 @@ void StandardForm::run() {
             }
           }
         }
-        if (!refused && spec_.field_rules) spec_.field_rules(*this);
+        if (!refused && desc_.field_rules) desc_.field_rules(*this);
         if (leaving_) outcome = Outcome::kLeft;
       }
     }
@@ -220,8 +220,8 @@ class LongVar final : public ui::Var {
 
 ui::VarPtr bind_long(storage::Long& v) { return std::make_shared<LongVar>(v); }
 
-void run_standard_form(Station& st, const FormSpec& spec) {
-  StandardForm form(st, spec);
+void run_standard_form(Station& st, const FormDesc& desc) {
+  StandardForm form(st, desc);
   form.run();
 }
 

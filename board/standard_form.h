@@ -6,12 +6,12 @@
 // A form is given its window, the file, the field to return to after a refusal, the fields
 // that must be unique in a key, and its own field rules:
 //
-//   FormSpec spec;
-//   spec.window = staff_window(st);      // fields bound to st.STF's record buffer
-//   spec.file = &st.STF;
-//   spec.unique = {{kNicknameField, &st.STF.NICKNAME_KEY}};
-//   spec.field_rules = [&](StandardForm& f) { ... f.field(), f.key(), f.select(n) ... };
-//   run_standard_form(st, spec);          // ACTION 0 afterwards when the record was stored
+//   FormDesc desc;
+//   desc.window = staff_window(st);      // fields bound to st.STF's record buffer
+//   desc.file = &st.STF;
+//   desc.unique = {{kNicknameField, &st.STF.NICKNAME_KEY}};
+//   desc.field_rules = [&](StandardForm& f) { ... f.field(), f.key(), f.select(n) ... };
+//   run_standard_form(st, desc);          // ACTION 0 afterwards when the record was stored
 #pragma once
 
 #include <cstdint>
@@ -23,7 +23,7 @@
 #include "ui/keys.h"
 #include "ui/var.h"
 #include "ui/window.h"
-#include "ui/window_spec.h"
+#include "ui/window_desc.h"
 
 namespace tav {
 
@@ -45,8 +45,8 @@ struct UniqueField {
   storage::Key* key = nullptr;
 };
 
-struct FormSpec {
-  ui::WindowSpec window;  // input fields numbered from 1, bound to the file's record buffer
+struct FormDesc {
+  ui::WindowDesc window;  // input fields numbered from 1, bound to the file's record buffer
   storage::DataFile* file = nullptr;
   int first_input = 1;    // where the cursor goes after a conflict or a duplicate key
   // Where a delete waits for its confirmation (window row and column; 0 for the window's
@@ -64,7 +64,7 @@ struct FormSpec {
 
 class StandardForm {
  public:
-  StandardForm(Station& st, const FormSpec& spec);
+  StandardForm(Station& st, const FormDesc& desc);
   StandardForm(const StandardForm&) = delete;
   StandardForm& operator=(const StandardForm&) = delete;
 
@@ -106,7 +106,7 @@ class StandardForm {
   [[noreturn]] void stop();
 
   Station& st_;
-  const FormSpec& spec_;
+  const FormDesc& desc_;
   storage::DataFile& file_;
   ui::Window window_;
   int16_t request_ = 0;
@@ -117,8 +117,8 @@ class StandardForm {
   bool leaving_ = false;
 };
 
-// Opens the form on the record buffer of spec.file and runs it.
-void run_standard_form(Station& st, const FormSpec& spec);
+// Opens the form on the record buffer of desc.file and runs it.
+void run_standard_form(Station& st, const FormDesc& desc);
 
 // Fields of record buffers bound for the screen: LONG values (numbers, DATE, TIME) and
 // DECIMAL(D,0) numbers. Text fields bind with ui::bind.

@@ -23,13 +23,13 @@ struct Row {
 
 class ListRun {
  public:
-  ListRun(Station& st, const ListSpec& spec)
+  ListRun(Station& st, const ListDesc& desc)
       : st_(st),
-        spec_(spec),
-        file_(*spec.file),
-        key_(*spec.key),
-        window_(st.ui(), spec.window),
-        rows_per_page_(static_cast<size_t>(window_.cells(spec.list_field))) {}
+        desc_(desc),
+        file_(*desc.file),
+        key_(*desc.key),
+        window_(st.ui(), desc.window),
+        rows_per_page_(static_cast<size_t>(window_.cells(desc.list_field))) {}
 
   void run();
 
@@ -60,7 +60,7 @@ class ListRun {
   void locate();
 
   Station& st_;
-  const ListSpec& spec_;
+  const ListDesc& desc_;
   storage::DataFile& file_;
   storage::Key& key_;
   ui::Window window_;
@@ -73,7 +73,7 @@ class ListRun {
 
 Row ListRun::row_of_buffer() {
   const uint8_t* rec = file_.record_bytes();
-  return Row{spec_.row ? spec_.row(st_) : std::string(), file_.POINTER(),
+  return Row{desc_.row ? desc_.row(st_) : std::string(), file_.POINTER(),
              std::vector<uint8_t>(rec, rec + file_.def().record_length())};
 }
 
@@ -195,27 +195,27 @@ bool ListRun::reread_bar() {
 
 void ListRun::call_form(int16_t request) {
   st_.ACTION = request;
-  spec_.form(st_);
+  desc_.form(st_);
 }
 
 void ListRun::draw() {
-  const int n = window_.cells(spec_.list_field);
-  window_.set_bar(spec_.list_field, static_cast<int>(bar_) + 1);
+  const int n = window_.cells(desc_.list_field);
+  window_.set_bar(desc_.list_field, static_cast<int>(bar_) + 1);
   for (int cell = 1; cell <= n; ++cell) {
     const size_t i = static_cast<size_t>(cell - 1);
-    window_.show_cell(spec_.list_field, cell, i < rows_.size() ? rows_[i].text : std::string());
+    window_.show_cell(desc_.list_field, cell, i < rows_.size() ? rows_[i].text : std::string());
   }
-  if (spec_.locator) {
+  if (desc_.locator) {
     const size_t width = key_.info().components.front().length;
-    window_.put(spec_.locator->row, spec_.locator->col, ui::fit(locator_, width));
-    window_.set_cursor(spec_.locator->row, spec_.locator->col + static_cast<int>(locator_.size()));
+    window_.put(desc_.locator->row, desc_.locator->col, ui::fit(locator_, width));
+    window_.set_cursor(desc_.locator->row, desc_.locator->col + static_cast<int>(locator_.size()));
   } else {
     st_.ui().screen().hide_cursor();
   }
 }
 
 bool ListRun::on_locator_key(int key) {
-  if (!spec_.locator) return false;
+  if (!desc_.locator) return false;
   const storage::KeyComponent& first = key_.info().components.front();
   if (ui::is_printable(key)) {
     // Typing past the width is ignored.
@@ -250,7 +250,7 @@ void ListRun::locate() {
 void ListRun::run() {
   request_ = st_.ACTION;
   st_.ui().screen().hide_cursor();
-  if (spec_.admit && !spec_.admit(st_)) {
+  if (desc_.admit && !desc_.admit(st_)) {
     st_.ACTION = request_;
     return;
   }
@@ -263,7 +263,7 @@ void ListRun::run() {
 
   for (;;) {
     if (file_.RECORDS() == 0) {
-      if (!spec_.form) break;
+      if (!desc_.form) break;
       file_.CLEAR();
       call_form(1);
       if (file_.RECORDS() == 0) break;
@@ -275,7 +275,7 @@ void ListRun::run() {
     draw();
     window_.clear_alerts();
     window_.alert(ui::kCtrlEsc);
-    window_.select(spec_.list_field);
+    window_.select(desc_.list_field);
     window_.accept();
     const int key = window_.key();
     if (key == ui::kEsc || key == ui::kCtrlEsc) break;
@@ -288,7 +288,7 @@ void ListRun::run() {
       case ui::kCtrlPgDn: last_page(); break;
       case ui::kCtrlPgUp: first_page(); break;
       case ui::kIns:
-        if (!spec_.form) break;
+        if (!desc_.form) break;
         file_.CLEAR();
         call_form(1);
         if (st_.ACTION == 0) fill_from_buffer();
@@ -300,12 +300,12 @@ void ListRun::run() {
           st_.ACTION = 0;
           return;
         }
-        if (!spec_.form) break;
+        if (!desc_.form) break;
         call_form(2);
         if (st_.ACTION == 0) fill_from_buffer();
         break;
       case ui::kDel: {
-        if (!spec_.form || !reread_bar()) break;
+        if (!desc_.form || !reread_bar()) break;
         const Row top = rows_.front();
         const size_t bar = bar_;
         call_form(3);
@@ -329,8 +329,8 @@ void ListRun::run() {
 
 }  // namespace
 
-void run_standard_list(Station& st, const ListSpec& spec) {
-  ListRun list(st, spec);
+void run_standard_list(Station& st, const ListDesc& desc) {
+  ListRun list(st, desc);
   list.run();
 }
 

@@ -3,15 +3,15 @@
 // Enter changes, Del deletes), adds at once when the file is empty, and positions on what is
 // typed into its locator. Every list of the program runs on it:
 //
-//   ListSpec spec;
-//   spec.window = staff_list_window();   // with a list area among its fields
-//   spec.list_field = 1;                 // the page has as many rows as the list area
-//   spec.file = &st.STF;
-//   spec.key = &st.STF.NICKNAME_KEY;
-//   spec.row = [&](Station& st) { return ...text of a row from the record buffer... };
-//   spec.locator = ListLocator{15, 9};   // "Find:" field, as wide as the key's first component
-//   spec.form = STAFF_UPD;               // none: the list only shows and picks
-//   run_standard_list(st, spec);         // ACTION 0 afterwards when a record was picked
+//   ListDesc desc;
+//   desc.window = staff_list_window();   // with a list area among its fields
+//   desc.list_field = 1;                 // the page has as many rows as the list area
+//   desc.file = &st.STF;
+//   desc.key = &st.STF.NICKNAME_KEY;
+//   desc.row = [&](Station& st) { return ...text of a row from the record buffer... };
+//   desc.locator = ListLocator{15, 9};   // "Find:" field, as wide as the key's first component
+//   desc.form = STAFF_UPD;               // none: the list only shows and picks
+//   run_standard_list(st, desc);         // ACTION 0 afterwards when a record was picked
 #pragma once
 
 #include <cstdint>
@@ -20,7 +20,7 @@
 #include <string>
 
 #include "storage/data_file.h"
-#include "ui/window_spec.h"
+#include "ui/window_desc.h"
 
 namespace tav {
 
@@ -32,8 +32,8 @@ struct ListLocator {
   int row = 1, col = 1;  // in the window
 };
 
-struct ListSpec {
-  ui::WindowSpec window;
+struct ListDesc {
+  ui::WindowDesc window;
   int list_field = 1;
   storage::DataFile* file = nullptr;
   storage::Key* key = nullptr;
@@ -47,6 +47,6 @@ struct ListSpec {
 
 // Runs the list with the request code in ACTION. Returns with ACTION 0 and the picked record
 // in the record buffer, or with ACTION as it was given when nothing was picked.
-void run_standard_list(Station& st, const ListSpec& spec);
+void run_standard_list(Station& st, const ListDesc& desc);
 
 }  // namespace tav

@@ -20,9 +20,9 @@ enum Field : int {
 
 constexpr int kF2 = ui::kF1 + 1;
 
-ui::WindowSpec sign_in_window(Station& st) {
+ui::WindowDesc sign_in_window(Station& st) {
   auto& SGN = st.SGN;
-  ui::WindowSpec s;
+  ui::WindowDesc s;
   s.rows = 14;
   s.cols = 52;
   s.color = ui::attr(ui::kBlue, ui::kLightGrey);
@@ -102,14 +102,14 @@ void show_messages(StandardForm& f) {
 }  // namespace
 
 void TAV_SIGN_IN(Station& st) {
-  FormSpec spec;
-  spec.window = sign_in_window(st);
-  spec.file = &st.SGN;
-  spec.first_input = kReturnDate;
-  spec.alerts = {kF2};
-  spec.field_rules = sign_in_rules;
-  spec.on_alert = show_messages;
-  run_standard_form(st, spec);
+  FormDesc desc;
+  desc.window = sign_in_window(st);
+  desc.file = &st.SGN;
+  desc.first_input = kReturnDate;
+  desc.alerts = {kF2};
+  desc.field_rules = sign_in_rules;
+  desc.on_alert = show_messages;
+  run_standard_form(st, desc);
 }
 
 }  // namespace tav

@@ -28,10 +28,10 @@ enum Field : int {
   kPrompt,
 };
 
-ui::WindowSpec sign_out_window(Station& st) {
+ui::WindowDesc sign_out_window(Station& st) {
   auto& SGN = st.SGN;
   const uint8_t color = ui::attr(ui::kBlue, ui::kLightGrey);
-  ui::WindowSpec s;
+  ui::WindowDesc s;
   s.rows = 12;
   s.cols = 52;
   s.color = color;
@@ -147,12 +147,12 @@ void default_due(int32_t out_date, int32_t out_time, int32_t& due_date, int32_t&
 
 void TAV_UPDATE(Station& st) {
   const bool manager = may_name_the_person(st);
-  FormSpec spec;
-  spec.window = sign_out_window(st);
-  spec.file = &st.SGN;
-  spec.first_input = manager ? kPerson : kOutDate;
-  spec.field_rules = [manager](StandardForm& f) { sign_out_rules(f, manager); };
-  run_standard_form(st, spec);
+  FormDesc desc;
+  desc.window = sign_out_window(st);
+  desc.file = &st.SGN;
+  desc.first_input = manager ? kPerson : kOutDate;
+  desc.field_rules = [manager](StandardForm& f) { sign_out_rules(f, manager); };
+  run_standard_form(st, desc);
 }
 
 }  // namespace tav

@@ -12,9 +12,9 @@ namespace {
 
 constexpr int kManagerId = 1;
 
-ui::WindowSpec configuration_window(Station& st) {
+ui::WindowDesc configuration_window(Station& st) {
   auto& TAV = st.TAV;
-  ui::WindowSpec s;
+  ui::WindowDesc s;
   s.rows = 20;
   s.cols = 51;
   s.color = ui::attr(ui::kWhite, ui::kRed);
@@ -62,14 +62,14 @@ void TAV_CTRL_UPD(Station& st) {
   if (!is_system_manager(st)) return;
   st.TAV.GET(1);
   if (st.engine().error_code() != storage::kOk) return;
-  FormSpec spec;
-  spec.window = configuration_window(st);
-  spec.file = &st.TAV;
-  spec.first_input = kManagerId;
-  spec.delete_row = 15;
-  spec.delete_col = 46;
-  spec.field_rules = manager_id_rule;
-  run_standard_form(st, spec);
+  FormDesc desc;
+  desc.window = configuration_window(st);
+  desc.file = &st.TAV;
+  desc.first_input = kManagerId;
+  desc.delete_row = 15;
+  desc.delete_col = 46;
+  desc.field_rules = manager_id_rule;
+  run_standard_form(st, desc);
   // Left without storing: what was typed must not pass for the configuration, or a mistyped
   // manager id would decide the manager test until the board reads the record again.
   if (st.ACTION != 0) st.TAV.GET(1);

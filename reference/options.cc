@@ -14,10 +14,10 @@ namespace {
 constexpr int kMenuField = 1;
 constexpr int kFirstManagerEntry = 6;
 
-ui::WindowSpec options_window(std::string& current) {
+ui::WindowDesc options_window(std::string& current) {
   const uint8_t color = ui::attr(ui::kBlue, ui::kLightGrey);
   const std::string rule(16, static_cast<char>(0xC4));
-  ui::WindowSpec s;
+  ui::WindowDesc s;
   s.rows = 21;
   s.cols = 26;
   s.color = color;

@@ -23,8 +23,8 @@ enum StaffField : int {
 
 constexpr int kStaffRows = 9;
 
-ui::WindowSpec staff_list_window() {
-  ui::WindowSpec s;
+ui::WindowDesc staff_list_window() {
+  ui::WindowDesc s;
   s.rows = 19;
   s.cols = 35;
   s.row = 3;
@@ -39,20 +39,20 @@ ui::WindowSpec staff_list_window() {
   return s;
 }
 
-ListSpec staff_list(Station& st) {
-  ListSpec spec;
-  spec.window = staff_list_window();
-  spec.file = &st.STF;
-  spec.key = &st.STF.NICKNAME_KEY;
-  spec.row = staff_row;
-  spec.locator = ListLocator{15, 9};
-  return spec;
+ListDesc staff_list(Station& st) {
+  ListDesc desc;
+  desc.window = staff_list_window();
+  desc.file = &st.STF;
+  desc.key = &st.STF.NICKNAME_KEY;
+  desc.row = staff_row;
+  desc.locator = ListLocator{15, 9};
+  return desc;
 }
 
-ui::WindowSpec staff_form_window(Station& st) {
+ui::WindowDesc staff_form_window(Station& st) {
   auto& STF = st.STF;
   auto& TAV = st.TAV;
-  ui::WindowSpec s;
+  ui::WindowDesc s;
   s.rows = 11;
   s.cols = 51;
   s.color = ui::attr(ui::kBlue, ui::kCyan);
@@ -94,23 +94,23 @@ std::string staff_row(Station& st) {
 }
 
 void STAFFING_TBL(Station& st) {
-  ListSpec spec = staff_list(st);
-  spec.form = STAFF_UPD;
-  spec.admit = admit_system_manager;
-  run_standard_list(st, spec);
+  ListDesc desc = staff_list(st);
+  desc.form = STAFF_UPD;
+  desc.admit = admit_system_manager;
+  run_standard_list(st, desc);
 }
 
 void STAFF_TBL(Station& st) { run_standard_list(st, staff_list(st)); }
 
 void STAFF_UPD(Station& st) {
-  FormSpec spec;
-  spec.window = staff_form_window(st);
-  spec.file = &st.STF;
-  spec.first_input = kNickname;
-  spec.delete_row = 9;
-  spec.delete_col = 31;
-  spec.unique = {{kNickname, &st.STF.NICKNAME_KEY}};
-  run_standard_form(st, spec);
+  FormDesc desc;
+  desc.window = staff_form_window(st);
+  desc.file = &st.STF;
+  desc.first_input = kNickname;
+  desc.delete_row = 9;
+  desc.delete_col = 31;
+  desc.unique = {{kNickname, &st.STF.NICKNAME_KEY}};
+  run_standard_form(st, desc);
 }
 
 }  // namespace tav

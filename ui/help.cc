@@ -138,14 +138,14 @@ void Ui::show_help(std::string_view id) {
     rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
   }
   topic.lines = std::move(lines);
-  WindowSpec spec;
-  spec.rows = kHelpRows;
-  spec.cols = kHelpCols;
-  spec.color = kHelpAttr;
-  spec.boxes = {shadowed(1, 1, 20, 66)};
-  spec.dividers = {divider(18, Line::Single)};
-  spec.texts = {label(19, 3, "Esc Close   Up/Down PgUp/PgDn Home/End Scroll")};
-  Window w(*this, spec);
+  WindowDesc desc;
+  desc.rows = kHelpRows;
+  desc.cols = kHelpCols;
+  desc.color = kHelpAttr;
+  desc.boxes = {shadowed(1, 1, 20, 66)};
+  desc.dividers = {divider(18, Line::Single)};
+  desc.texts = {label(19, 3, "Esc Close   Up/Down PgUp/PgDn Home/End Scroll")};
+  Window w(*this, desc);
   std::string title = " " + topic.title.substr(0, kTextWidth - 2) + " ";
   w.put(1, (66 - static_cast<int>(title.size())) / 2 + 1, title);
   int count = static_cast<int>(topic.lines.size());
@@ -182,22 +182,22 @@ StopChoice Ui::stop_window(std::string_view message) {
   std::vector<std::string> lines = wrap_text(message, kWidth);
   if (lines.size() > 12) lines.resize(12);
   int n = static_cast<int>(lines.size());
-  WindowSpec spec;
-  spec.rows = n + 5;
-  spec.cols = kWidth + 8;
-  spec.color = attr(kWhite, kRed);
-  spec.boxes = {shadowed(1, 1, n + 4, kWidth + 6)};
-  spec.dividers = {divider(n + 2, Line::Single)};
-  spec.texts.push_back(label(1, (kWidth + 6 - 17) / 2 + 1, " Program Stopped "));
-  for (int i = 0; i < n; ++i) spec.texts.push_back(label(2 + i, 4, lines[static_cast<size_t>(i)]));
-  spec.texts.push_back(label(n + 3, 4, "Press Q to Quit the program or C to Continue"));
+  WindowDesc desc;
+  desc.rows = n + 5;
+  desc.cols = kWidth + 8;
+  desc.color = attr(kWhite, kRed);
+  desc.boxes = {shadowed(1, 1, n + 4, kWidth + 6)};
+  desc.dividers = {divider(n + 2, Line::Single)};
+  desc.texts.push_back(label(1, (kWidth + 6 - 17) / 2 + 1, " Program Stopped "));
+  for (int i = 0; i < n; ++i) desc.texts.push_back(label(2 + i, 4, lines[static_cast<size_t>(i)]));
+  desc.texts.push_back(label(n + 3, 4, "Press Q to Quit the program or C to Continue"));
   // The idle procedure stays off: the stop may come from inside it.
   struct IdleOff {
     Ui& ui;
     std::function<void()> saved;
     ~IdleOff() { ui.set_idle(std::move(saved)); }
   } idle_off{*this, set_idle({})};
-  Window w(*this, spec);
+  Window w(*this, desc);
   screen_.hide_cursor();
   StopChoice choice;
   for (;;) {

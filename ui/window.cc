@@ -10,8 +10,8 @@ namespace tav::ui {
 
 // ---- Field builders ----
 
-FieldSpec entry(int row, int col, Format f, VarPtr v) {
-  FieldSpec s;
+FieldDesc entry(int row, int col, Format f, VarPtr v) {
+  FieldDesc s;
   s.kind = FieldKind::kEntry;
   s.row = row;
   s.col = col;
@@ -20,29 +20,29 @@ FieldSpec entry(int row, int col, Format f, VarPtr v) {
   return s;
 }
 
-FieldSpec display(int row, int col, Format f, VarPtr v) {
-  FieldSpec s = entry(row, col, f, std::move(v));
+FieldDesc display(int row, int col, Format f, VarPtr v) {
+  FieldDesc s = entry(row, col, f, std::move(v));
   s.kind = FieldKind::kDisplay;
   return s;
 }
 
-FieldSpec stop(int row, int col) {
-  FieldSpec s;
+FieldDesc stop(int row, int col) {
+  FieldDesc s;
   s.kind = FieldKind::kStop;
   s.row = row;
   s.col = col;
   return s;
 }
 
-FieldSpec choice(int row, int col, Format value_format, VarPtr v, std::vector<Item> items) {
-  FieldSpec s = entry(row, col, value_format, std::move(v));
+FieldDesc choice(int row, int col, Format value_format, VarPtr v, std::vector<Item> items) {
+  FieldDesc s = entry(row, col, value_format, std::move(v));
   s.kind = FieldKind::kChoice;
   s.items = std::move(items);
   return s;
 }
 
-FieldSpec menu(std::vector<Item> items, int width, VarPtr v) {
-  FieldSpec s;
+FieldDesc menu(std::vector<Item> items, int width, VarPtr v) {
+  FieldDesc s;
   s.kind = FieldKind::kMenu;
   if (!items.empty()) {
     s.row = items.front().row;
@@ -54,8 +54,8 @@ FieldSpec menu(std::vector<Item> items, int width, VarPtr v) {
   return s;
 }
 
-FieldSpec text_box(int row, int col, int lines, int width, VarPtr v) {
-  FieldSpec s;
+FieldDesc text_box(int row, int col, int lines, int width, VarPtr v) {
+  FieldDesc s;
   s.kind = FieldKind::kTextBox;
   s.row = row;
   s.col = col;
@@ -65,10 +65,10 @@ FieldSpec text_box(int row, int col, int lines, int width, VarPtr v) {
   return s;
 }
 
-FieldSpec list(int row, int col, int rows, int width) { return grid(row, col, rows, 1, width, width); }
+FieldDesc list(int row, int col, int rows, int width) { return grid(row, col, rows, 1, width, width); }
 
-FieldSpec grid(int row, int col, int rows, int columns, int width, int column_step) {
-  FieldSpec s;
+FieldDesc grid(int row, int col, int rows, int columns, int width, int column_step) {
+  FieldDesc s;
   s.kind = FieldKind::kList;
   s.row = row;
   s.col = col;
@@ -83,7 +83,7 @@ FieldSpec grid(int row, int col, int rows, int columns, int width, int column_st
 
 namespace {
 
-Rect window_rect(const WindowSpec& s) {
+Rect window_rect(const WindowDesc& s) {
   int top = s.row ? *s.row : (kScreenRows - s.rows) / 2 + 1;
   int left = s.col ? *s.col : (kScreenCols - s.cols) / 2 + 1;
   return {top, left, top + s.rows - 1, left + s.cols - 1};
@@ -96,10 +96,10 @@ char upper_of(int c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' +
 
 }  // namespace
 
-Window::Window(Ui& ui, WindowSpec spec) : ui_(ui), spec_(std::move(spec)) {
-  rect_ = window_rect(spec_);
+Window::Window(Ui& ui, WindowDesc desc) : ui_(ui), desc_(std::move(desc)) {
+  rect_ = window_rect(desc_);
   saved_ = rect_;
-  for (const BoxSpec& b : spec_.boxes) {
+  for (const BoxDesc& b : desc_.boxes) {
     if (!b.shadow) continue;
     saved_.right = std::max(saved_.right, rect_.left + b.right - 1 + 2);
     saved_.bottom = std::max(saved_.bottom, rect_.top + b.bottom - 1 + 1);
@@ -113,14 +113,14 @@ Window::Window(Ui& ui, WindowSpec spec) : ui_(ui), spec_(std::move(spec)) {
   open_ = true;
   ui_.push_window(this);
   paint_window();
-  states_.resize(spec_.fields.size());
-  display_states_.resize(spec_.displays.size());
-  auto capture = [&](const FieldSpec& f, FieldState& s) {
+  states_.resize(desc_.fields.size());
+  display_states_.resize(desc_.displays.size());
+  auto capture = [&](const FieldDesc& f, FieldState& s) {
     s.normal = f.attr ? *f.attr : attr_at(f.row, f.col);
     for (const Item& it : f.items) s.item_normal.push_back(it.attr ? *it.attr : attr_at(it.row, it.col));
   };
-  for (size_t i = 0; i < spec_.fields.size(); ++i) capture(spec_.fields[i], states_[i]);
-  for (size_t i = 0; i < spec_.displays.size(); ++i) capture(spec_.displays[i], display_states_[i]);
+  for (size_t i = 0; i < desc_.fields.size(); ++i) capture(desc_.fields[i], states_[i]);
+  for (size_t i = 0; i < desc_.displays.size(); ++i) capture(desc_.displays[i], display_states_[i]);
   display();
 }
 
@@ -141,20 +141,20 @@ void Window::paint_window() {
     return Rect{rect_.top + row - 1, rect_.left + col - 1, rect_.top + row + rows - 2,
                 rect_.left + col + cols - 2};
   };
-  if (spec_.boxes.empty()) scr.fill(rect_, ' ', spec_.color);
-  for (const BoxSpec& b : spec_.boxes) {
+  if (desc_.boxes.empty()) scr.fill(rect_, ' ', desc_.color);
+  for (const BoxDesc& b : desc_.boxes) {
     Rect r = abs(b.top, b.left, b.bottom - b.top + 1, b.right - b.left + 1);
-    scr.box(r, b.style, b.attr ? *b.attr : spec_.color);
+    scr.box(r, b.style, b.attr ? *b.attr : desc_.color);
     if (b.shadow) scr.shadow(r);
   }
-  for (const DividerSpec& d : spec_.dividers) {
-    if (d.box < 0 || d.box >= static_cast<int>(spec_.boxes.size())) continue;
-    const BoxSpec& b = spec_.boxes[static_cast<size_t>(d.box)];
+  for (const DividerDesc& d : desc_.dividers) {
+    if (d.box < 0 || d.box >= static_cast<int>(desc_.boxes.size())) continue;
+    const BoxDesc& b = desc_.boxes[static_cast<size_t>(d.box)];
     scr.divider(rect_.top + d.row - 1, rect_.left + b.left - 1, rect_.left + b.right - 1, d.line,
-                b.attr ? *b.attr : spec_.color, b.style);
+                b.attr ? *b.attr : desc_.color, b.style);
   }
-  for (const PaintSpec& p : spec_.paints) scr.paint(abs(p.row, p.col, p.rows, p.cols), p.attr);
-  for (const TextSpec& t : spec_.texts) {
+  for (const PaintDesc& p : desc_.paints) scr.paint(abs(p.row, p.col, p.rows, p.cols), p.attr);
+  for (const TextDesc& t : desc_.texts) {
     std::string line;
     for (int i = 0; i < t.across; ++i) line += t.text;
     for (int i = 0; i < t.down; ++i) put(t.row + i, t.col, line, t.attr);
@@ -209,10 +209,10 @@ std::string Window::text_at(int row, int col, int width) const {
 
 // ---- Fields: display and update ----
 
-FieldSpec& Window::spec_of(int field) { return spec_.fields.at(static_cast<size_t>(field - 1)); }
+FieldDesc& Window::desc_of(int field) { return desc_.fields.at(static_cast<size_t>(field - 1)); }
 Window::FieldState& Window::state_of(int field) { return states_.at(static_cast<size_t>(field - 1)); }
 
-void Window::draw_value(const FieldSpec& f, FieldState& s, const std::string& text, uint8_t a) {
+void Window::draw_value(const FieldDesc& f, FieldState& s, const std::string& text, uint8_t a) {
   s.shown = text;
   if (f.kind == FieldKind::kTextBox) {
     for (int line = 0; line < f.rows; ++line) {
@@ -224,7 +224,7 @@ void Window::draw_value(const FieldSpec& f, FieldState& s, const std::string& te
   }
 }
 
-int Window::choice_of_var(const FieldSpec& f) const {
+int Window::choice_of_var(const FieldDesc& f) const {
   if (!f.var) return 0;
   if (!f.var->is_text()) {
     int64_t n = f.var->number();
@@ -237,7 +237,7 @@ int Window::choice_of_var(const FieldSpec& f) const {
   return 0;
 }
 
-void Window::draw_items(const FieldSpec& f, FieldState& s, bool active) {
+void Window::draw_items(const FieldDesc& f, FieldState& s, bool active) {
   for (size_t i = 0; i < f.items.size(); ++i) {
     const Item& it = f.items[i];
     bool current = static_cast<int>(i) + 1 == s.bar;
@@ -258,14 +258,14 @@ void Window::draw_items(const FieldSpec& f, FieldState& s, bool active) {
   }
 }
 
-Rect Window::cell_rect(const FieldSpec& f, int cell) const {
+Rect Window::cell_rect(const FieldDesc& f, int cell) const {
   int rows = std::max(f.rows, 1);
   int r = (cell - 1) % rows, c = (cell - 1) / rows;
   int top = f.row + r, left = f.col + c * f.column_step;
   return {top, left, top, left + f.width - 1};
 }
 
-void Window::draw_list_bar(const FieldSpec& f, FieldState& s) {
+void Window::draw_list_bar(const FieldDesc& f, FieldState& s) {
   uint8_t bar = f.bar_attr ? *f.bar_attr : reverse(s.normal);
   int n = f.rows * f.columns;
   for (int cell = 1; cell <= n; ++cell) {
@@ -274,7 +274,7 @@ void Window::draw_list_bar(const FieldSpec& f, FieldState& s) {
   }
 }
 
-void Window::display_field(const FieldSpec& f, FieldState& s) {
+void Window::display_field(const FieldDesc& f, FieldState& s) {
   const DateTimeCodec& codec = ui_.codec();
   switch (f.kind) {
     case FieldKind::kEntry:
@@ -302,16 +302,16 @@ void Window::display_field(const FieldSpec& f, FieldState& s) {
 }
 
 void Window::display() {
-  for (size_t i = 0; i < spec_.displays.size(); ++i) display_field(spec_.displays[i], display_states_[i]);
-  for (size_t i = 0; i < spec_.fields.size(); ++i) display_field(spec_.fields[i], states_[i]);
+  for (size_t i = 0; i < desc_.displays.size(); ++i) display_field(desc_.displays[i], display_states_[i]);
+  for (size_t i = 0; i < desc_.fields.size(); ++i) display_field(desc_.fields[i], states_[i]);
 }
 
 void Window::display(int field) {
   if (field < 1 || field > field_count()) return;
-  display_field(spec_of(field), state_of(field));
+  display_field(desc_of(field), state_of(field));
 }
 
-bool Window::update_field(const FieldSpec& f, FieldState& s) {
+bool Window::update_field(const FieldDesc& f, FieldState& s) {
   if (!f.var) return true;
   switch (f.kind) {
     case FieldKind::kEntry:
@@ -332,13 +332,13 @@ bool Window::update_field(const FieldSpec& f, FieldState& s) {
 
 bool Window::update() {
   bool ok = true;
-  for (size_t i = 0; i < spec_.fields.size(); ++i) ok = update_field(spec_.fields[i], states_[i]) && ok;
+  for (size_t i = 0; i < desc_.fields.size(); ++i) ok = update_field(desc_.fields[i], states_[i]) && ok;
   return ok;
 }
 
 bool Window::update(int field) {
   if (field < 1 || field > field_count()) return true;
-  return update_field(spec_of(field), state_of(field));
+  return update_field(desc_of(field), state_of(field));
 }
 
 int Window::choice(int field) const {
@@ -348,7 +348,7 @@ int Window::choice(int field) const {
 
 void Window::set_choice(int field, int item) {
   if (field < 1 || field > field_count()) return;
-  FieldSpec& f = spec_of(field);
+  FieldDesc& f = desc_of(field);
   FieldState& s = state_of(field);
   s.bar = std::clamp(item, 0, static_cast<int>(f.items.size()));
   draw_items(f, s, false);
@@ -357,21 +357,21 @@ void Window::set_choice(int field, int item) {
 // ---- List areas ----
 
 int Window::cells(int field) const {
-  const FieldSpec& f = spec_.fields.at(static_cast<size_t>(field - 1));
+  const FieldDesc& f = desc_.fields.at(static_cast<size_t>(field - 1));
   return f.rows * f.columns;
 }
 
 int Window::bar(int field) const { return states_.at(static_cast<size_t>(field - 1)).bar; }
 
 void Window::set_bar(int field, int cell) {
-  FieldSpec& f = spec_of(field);
+  FieldDesc& f = desc_of(field);
   FieldState& s = state_of(field);
   s.bar = std::clamp(cell, 1, std::max(1, cells(field)));
   draw_list_bar(f, s);
 }
 
 void Window::show_cell(int field, int cell, std::string_view text) {
-  FieldSpec& f = spec_of(field);
+  FieldDesc& f = desc_of(field);
   FieldState& s = state_of(field);
   if (cell < 1 || cell > cells(field)) return;
   Rect r = cell_rect(f, cell);
@@ -384,7 +384,7 @@ void Window::blank_list(int field) {
 }
 
 void Window::scroll_list(int field, int rows) {
-  FieldSpec& f = spec_of(field);
+  FieldDesc& f = desc_of(field);
   FieldState& s = state_of(field);
   int right = f.col + (f.columns - 1) * f.column_step + f.width - 1;
   scroll(f.row, f.col, f.rows, right - f.col + 1, rows, s.normal);
@@ -418,7 +418,7 @@ void Window::select_completion() {
   completing_ = true;
 }
 
-void Window::help() { ui_.show_help(spec_.help); }
+void Window::help() { ui_.show_help(desc_.help); }
 
 int Window::wait_key() {
   waited_ = true;
@@ -447,7 +447,7 @@ int Window::accept() {
     next_ = field_ + 1;
     return key_;
   }
-  const FieldSpec& f = spec_of(field_);
+  const FieldDesc& f = desc_of(field_);
   FieldState& s = state_of(field_);
   Outcome o{kNoKey, Move::kForward};
   switch (f.kind) {
@@ -478,7 +478,7 @@ int Window::accept() {
   return key_;
 }
 
-Window::Outcome Window::run_stop(const FieldSpec& f) {
+Window::Outcome Window::run_stop(const FieldDesc& f) {
   if (backwards_) return {back_key_, Move::kBackward};
   if (!waited_) return {kNoKey, Move::kForward};
   set_cursor(f.row, f.col);
@@ -487,7 +487,7 @@ Window::Outcome Window::run_stop(const FieldSpec& f) {
   return {k, is_backward_key(k) ? Move::kBackward : Move::kForward};
 }
 
-Window::Outcome Window::run_entry(const FieldSpec& f, FieldState& s) {
+Window::Outcome Window::run_entry(const FieldDesc& f, FieldState& s) {
   LineEditor ed(s.shown, f.format.width, f.format.upper);
   for (;;) {
     draw_value(f, s, ed.text(), reverse(s.normal));
@@ -517,7 +517,7 @@ Window::Outcome Window::run_entry(const FieldSpec& f, FieldState& s) {
   }
 }
 
-Window::Outcome Window::run_choice(const FieldSpec& f, FieldState& s) {
+Window::Outcome Window::run_choice(const FieldDesc& f, FieldState& s) {
   int n = static_cast<int>(f.items.size());
   for (;;) {
     draw_items(f, s, true);
@@ -554,7 +554,7 @@ Window::Outcome Window::run_choice(const FieldSpec& f, FieldState& s) {
   }
 }
 
-Window::Outcome Window::run_menu(const FieldSpec& f, FieldState& s) {
+Window::Outcome Window::run_menu(const FieldDesc& f, FieldState& s) {
   int n = static_cast<int>(f.items.size());
   ui_.screen().hide_cursor();
   for (;;) {
@@ -583,7 +583,7 @@ Window::Outcome Window::run_menu(const FieldSpec& f, FieldState& s) {
   }
 }
 
-Window::Outcome Window::run_text_box(const FieldSpec& f, FieldState& s) {
+Window::Outcome Window::run_text_box(const FieldDesc& f, FieldState& s) {
   TextBoxEditor ed(s.shown, f.rows, f.width);
   for (;;) {
     draw_value(f, s, ed.text(), reverse(s.normal));
@@ -612,7 +612,7 @@ Window::Outcome Window::run_text_box(const FieldSpec& f, FieldState& s) {
   }
 }
 
-Window::Outcome Window::run_list(const FieldSpec& f, FieldState& s) {
+Window::Outcome Window::run_list(const FieldDesc& f, FieldState& s) {
   // The cursor stays where the procedure put it (after a locator's text, or hidden).
   int rows = std::max(f.rows, 1);
   for (;;) {

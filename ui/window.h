@@ -1,4 +1,4 @@
-// An open window: drawn from its WindowSpec over what it covers (restored when it closes), with
+// An open window: drawn from its WindowDesc over what it covers (restored when it closes), with
 // field-by-field input.
 //
 // Input: accept() enters the selected field, waits for keys and returns when that field is
@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "ui/screen.h"
-#include "ui/window_spec.h"
+#include "ui/window_desc.h"
 
 namespace tav::ui {
 
@@ -30,7 +30,7 @@ class Ui;
 
 class Window {
  public:
-  Window(Ui& ui, WindowSpec spec);
+  Window(Ui& ui, WindowDesc desc);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -39,7 +39,7 @@ class Window {
   void close();
   bool is_open() const { return open_; }
 
-  const WindowSpec& spec() const { return spec_; }
+  const WindowDesc& desc() const { return desc_; }
   Rect rect() const { return rect_; }  // on the screen
   Ui& ui() { return ui_; }
 
@@ -57,7 +57,7 @@ class Window {
   std::string text_at(int row, int col, int width) const;
 
   // ---- Fields ----
-  int field_count() const { return static_cast<int>(spec_.fields.size()); }
+  int field_count() const { return static_cast<int>(desc_.fields.size()); }
   int completion_field() const { return field_count() + 1; }
 
   // Shows fields from their variables: every field, or one input field.
@@ -121,28 +121,28 @@ class Window {
   };
 
   void paint_window();
-  FieldSpec& spec_of(int field);
+  FieldDesc& desc_of(int field);
   FieldState& state_of(int field);
   int wait_key();
   bool is_alerted(int key) const { return alerts_.count(key) != 0; }
 
-  void draw_value(const FieldSpec& f, FieldState& s, const std::string& text, uint8_t attr);
-  void display_field(const FieldSpec& f, FieldState& s);
-  bool update_field(const FieldSpec& f, FieldState& s);
-  void draw_items(const FieldSpec& f, FieldState& s, bool active);
-  void draw_list_bar(const FieldSpec& f, FieldState& s);
-  Rect cell_rect(const FieldSpec& f, int cell) const;
-  int choice_of_var(const FieldSpec& f) const;
+  void draw_value(const FieldDesc& f, FieldState& s, const std::string& text, uint8_t attr);
+  void display_field(const FieldDesc& f, FieldState& s);
+  bool update_field(const FieldDesc& f, FieldState& s);
+  void draw_items(const FieldDesc& f, FieldState& s, bool active);
+  void draw_list_bar(const FieldDesc& f, FieldState& s);
+  Rect cell_rect(const FieldDesc& f, int cell) const;
+  int choice_of_var(const FieldDesc& f) const;
 
-  Outcome run_stop(const FieldSpec& f);
-  Outcome run_entry(const FieldSpec& f, FieldState& s);
-  Outcome run_choice(const FieldSpec& f, FieldState& s);
-  Outcome run_menu(const FieldSpec& f, FieldState& s);
-  Outcome run_text_box(const FieldSpec& f, FieldState& s);
-  Outcome run_list(const FieldSpec& f, FieldState& s);
+  Outcome run_stop(const FieldDesc& f);
+  Outcome run_entry(const FieldDesc& f, FieldState& s);
+  Outcome run_choice(const FieldDesc& f, FieldState& s);
+  Outcome run_menu(const FieldDesc& f, FieldState& s);
+  Outcome run_text_box(const FieldDesc& f, FieldState& s);
+  Outcome run_list(const FieldDesc& f, FieldState& s);
 
   Ui& ui_;
-  WindowSpec spec_;
+  WindowDesc desc_;
   Rect rect_;   // the window
   Rect saved_;  // the window and its shadows
   std::vector<Cell> under_;

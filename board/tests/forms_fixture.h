@@ -14,7 +14,7 @@
 #include "board/tests/board_fixture.h"
 #include "storage/data_file.h"
 #include "storage/tests/scratch_dir.h"
-#include "ui/window_spec.h"
+#include "ui/window_desc.h"
 
 namespace tav::testing {
 
@@ -56,24 +56,24 @@ struct PeopleStation : ScriptedStation {
   explicit PeopleStation(const std::string& dir) : people(st.engine()) {
     people.set_name(dir + "/PEOPLE.DAT");
     people.SHARE();
-    form_spec.window = form_window();
-    form_spec.file = &people;
-    form_spec.delete_row = 5;
-    form_spec.delete_col = 20;
-    form_spec.unique = {{kNameField, &people.NAME_KEY}};
-    list_spec.window = list_window();
-    list_spec.file = &people;
-    list_spec.key = &people.NAME_KEY;
-    list_spec.row = [this](Station&) { return people.NAME.str(); };
-    list_spec.locator = ListLocator{6, 8};
-    list_spec.form = [this](Station& s) {
+    form_desc.window = form_window();
+    form_desc.file = &people;
+    form_desc.delete_row = 5;
+    form_desc.delete_col = 20;
+    form_desc.unique = {{kNameField, &people.NAME_KEY}};
+    list_desc.window = list_window();
+    list_desc.file = &people;
+    list_desc.key = &people.NAME_KEY;
+    list_desc.row = [this](Station&) { return people.NAME.str(); };
+    list_desc.locator = ListLocator{6, 8};
+    list_desc.form = [this](Station& s) {
       ++forms_called;
-      run_standard_form(s, form_spec);
+      run_standard_form(s, form_desc);
     };
   }
 
-  ui::WindowSpec form_window() {
-    ui::WindowSpec w;
+  ui::WindowDesc form_window() {
+    ui::WindowDesc w;
     w.rows = 7, w.cols = 40, w.row = 2, w.col = 40;
     w.boxes = {ui::frame(1, 1, 7, 40)};
     w.texts = {ui::label(2, 3, "Name :"), ui::label(3, 3, "Phone:"), ui::label(4, 3, "Note :")};
@@ -83,8 +83,8 @@ struct PeopleStation : ScriptedStation {
     return w;
   }
   // Three rows, so that paging shows with a few records; the locator on row 6.
-  static ui::WindowSpec list_window() {
-    ui::WindowSpec w;
+  static ui::WindowDesc list_window() {
+    ui::WindowDesc w;
     w.rows = 8, w.cols = 30, w.row = 2, w.col = 2;
     w.boxes = {ui::frame(1, 1, 8, 30)};
     w.texts = {ui::label(6, 2, "Find:")};
@@ -135,8 +135,8 @@ struct PeopleStation : ScriptedStation {
   }
 
   PeopleFile people;
-  FormSpec form_spec;
-  ListSpec list_spec;
+  FormDesc form_desc;
+  ListDesc list_desc;
   int forms_called = 0;
 };
 

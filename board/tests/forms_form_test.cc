@@ -20,13 +20,13 @@ class StandardFormTest : public ::testing::Test {
   void form(int16_t request, std::initializer_list<std::string> keys) {
     s.st.ACTION = request;
     s.backend.add(keys);
-    run_standard_form(s.st, s.form_spec);
+    run_standard_form(s.st, s.form_desc);
     EXPECT_EQ(s.backend.keys_left(), 0u);
   }
   // Runs it until the script is used up; the screen then shows the last wait.
   void form_to_end(int16_t request, std::initializer_list<std::string> keys) {
     s.st.ACTION = request;
-    s.run_to_end(keys, [&] { run_standard_form(s.st, s.form_spec); });
+    s.run_to_end(keys, [&] { run_standard_form(s.st, s.form_desc); });
   }
   // The name, phone and note as the form shows them (screen rows 3 to 5).
   std::string shown() const { return s.text(3, 49, 10) + "|" + s.text(4, 49, 8) + "|" + s.text(5, 49, 20); }
@@ -229,7 +229,7 @@ TEST_F(StandardFormTest, DeleteOfARemovedRecordEndsAsDone) {
 
 TEST_F(StandardFormTest, FieldRulesSeeTheFieldAndKey) {
   // A rule that refuses an empty name and fills the note from the phone.
-  s.form_spec.field_rules = [](StandardForm& f) {
+  s.form_desc.field_rules = [](StandardForm& f) {
     if (f.field() == testing::kNameField && f.value_taken() && f.window().text_at(2, 10, 1) == " ") {
       f.refuse("Name required", testing::kNameField);
     }

@@ -22,13 +22,13 @@ class StandardListTest : public ::testing::Test {
   // Runs the list until the script is used up; the screen then shows its last wait.
   void browse(std::initializer_list<std::string> keys) {
     s.st.ACTION = 0;
-    s.run_to_end(keys, [&] { run_standard_list(s.st, s.list_spec); });
+    s.run_to_end(keys, [&] { run_standard_list(s.st, s.list_desc); });
   }
   // Runs the list in pick mode; the name picked, or "" when nothing was picked.
   std::string pick(std::initializer_list<std::string> keys) {
     s.st.ACTION = kPickRequest;
     s.backend.add(keys);
-    run_standard_list(s.st, s.list_spec);
+    run_standard_list(s.st, s.list_desc);
     EXPECT_EQ(s.backend.keys_left(), 0u);
     return s.st.ACTION == 0 ? s.people.NAME.str() : std::string();
   }
@@ -93,14 +93,14 @@ TEST_F(StandardListTest, PickStartsAtTheCallersRecord) {
   other.people.NAME = "C";
   other.st.ACTION = kPickRequest;
   other.backend.add({"Enter"});
-  run_standard_list(other.st, other.list_spec);
+  run_standard_list(other.st, other.list_desc);
   EXPECT_EQ(other.people.NAME.str(), "cid");
   // A blank value starts at the first record.
   PeopleStation third{office.dir.path()};
   third.people.CLEAR();
   third.st.ACTION = kPickRequest;
   third.backend.add({"Enter"});
-  run_standard_list(third.st, third.list_spec);
+  run_standard_list(third.st, third.list_desc);
   EXPECT_EQ(third.people.NAME.str(), "ann");
   // Past the last value: the last page, on the last record.
   EXPECT_EQ(s.st.engine().error_code(), 0);
@@ -109,7 +109,7 @@ TEST_F(StandardListTest, PickStartsAtTheCallersRecord) {
   fourth.people.NAME = "zz";
   fourth.st.ACTION = kPickRequest;
   fourth.backend.add({"Enter"});
-  run_standard_list(fourth.st, fourth.list_spec);
+  run_standard_list(fourth.st, fourth.list_desc);
   EXPECT_EQ(fourth.people.NAME.str(), "eve");
 }
 
@@ -151,22 +151,22 @@ TEST_F(StandardListTest, EmptyFileOpensTheAddFormAtOnce) {
   // Esc in the form closes the list too.
   s.st.ACTION = 0;
   s.backend.add({"Esc"});
-  run_standard_list(s.st, s.list_spec);
+  run_standard_list(s.st, s.list_desc);
   EXPECT_EQ(s.forms_called, 1);
   EXPECT_EQ(s.st.ACTION, 0);
   EXPECT_EQ(s.backend.keys_left(), 0u);
 
   // A record added there: the list opens on it.
-  s.run_to_end({"Ann", "Enter", "Enter", "Enter"}, [&] { run_standard_list(s.st, s.list_spec); });
+  s.run_to_end({"Ann", "Enter", "Enter", "Enter"}, [&] { run_standard_list(s.st, s.list_desc); });
   EXPECT_EQ(s.people.RECORDS(), 1);
   EXPECT_EQ(s.shown_rows(), (Rows{"Ann", "", ""}));
 
   // A list without a form closes at once on an empty file.
   PeopleOffice empty;
   PeopleStation t{empty.dir.path()};
-  t.list_spec.form = nullptr;
+  t.list_desc.form = nullptr;
   t.st.ACTION = kPickRequest;
-  run_standard_list(t.st, t.list_spec);
+  run_standard_list(t.st, t.list_desc);
   EXPECT_EQ(t.st.ACTION, kPickRequest);
 }
 

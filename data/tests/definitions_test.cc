@@ -297,7 +297,7 @@ TEST_F(Definitions, EveryFileReopensShared) {
 
 // The names the code gives to fields of groups and arrays reach the same bytes as the nested
 // members.
-TEST_F(Definitions, SpecNamesReachTheRecordBytes) {
+TEST_F(Definitions, FieldNamesReachTheRecordBytes) {
   MultidayFile mul(engine);
   mul.REASON.assign("VVacation");
   EXPECT_EQ(mul.CODE.str(), "V");

@@ -282,7 +282,7 @@ TEST_F(KeysTest, BuildReportsDuplicates) {
 }
 
 TEST_F(KeysTest, TypedFileWithKeyMembers) {
-  // The file object carries the buffer and the keys; the spec's names are members.
+  // The file object carries the buffer and the keys; the record's field names are members.
   PLN.CLEAR();
   PLN.PERSON = "Ann";
   PLN.START_DATE = 5;

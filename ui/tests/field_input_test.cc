@@ -41,8 +41,8 @@ std::string str(const char* p, size_t n) { return std::string(p, n); }
 constexpr uint8_t kForm = attr(kBlue, kLightGrey);
 
 // Stops, four entries, a choice and a closing prompt, as the sign-out form lays them out.
-WindowSpec signout_form(Signout& r) {
-  WindowSpec s;
+WindowDesc signout_form(Signout& r) {
+  WindowDesc s;
   s.rows = 12;
   s.cols = 52;
   s.color = kForm;
@@ -205,7 +205,7 @@ TEST(FieldEditing, EditingKeysInAnEntryField) {
     Fixture f;
     char name[10];
     std::memcpy(name, "HELLO     ", 10);
-    WindowSpec s;
+    WindowDesc s;
     s.rows = 3;
     s.cols = 20;
     bool upper = c.result == nullptr;
@@ -220,7 +220,7 @@ TEST(FieldEditing, EditingKeysInAnEntryField) {
 TEST(FieldEditing, InvalidDateIsRefusedWithABeepAndTheCursorStays) {
   Fixture f;
   int32_t date = day_number(1, 2, 1990);
-  WindowSpec s;
+  WindowDesc s;
   s.rows = 3;
   s.cols = 20;
   s.row = 1;
@@ -248,7 +248,7 @@ TEST(FieldEditing, InvalidDateIsRefusedWithABeepAndTheCursorStays) {
 TEST(FieldEditing, FieldBeingEditedIsShownInReverseColours) {
   Fixture f;
   char name[4] = {'a', 'b', ' ', ' '};
-  WindowSpec s;
+  WindowDesc s;
   s.rows = 3;
   s.cols = 10;
   s.row = 1;
@@ -266,7 +266,7 @@ TEST(FieldEditing, FieldBeingEditedIsShownInReverseColours) {
 TEST(Choice, StoresTheChosenTextCutToTheVariable) {
   Fixture f;
   char shift[1] = {' '};
-  WindowSpec s;
+  WindowDesc s;
   s.rows = 5;
   s.cols = 40;
   s.row = 1;
@@ -305,7 +305,7 @@ TEST(Menu, MovesTheHighlightAndEnterChooses) {
   std::vector<Item> items;
   const char* names[] = {"Today's Calendar", "Monthly Calendar", "Future Calendar"};
   for (int i = 0; i < 3; ++i) items.push_back({5 + i, 3, names[i], {}});
-  WindowSpec s;
+  WindowDesc s;
   s.rows = 10;
   s.cols = 22;
   s.color = attr(kBlue, kLightGrey);
@@ -330,7 +330,7 @@ TEST(TextBox, LinesOfANoteAreTypedAndStored) {
   Fixture f;
   char note[300];
   std::memset(note, ' ', sizeof note);
-  WindowSpec s;
+  WindowDesc s;
   s.rows = 10;
   s.cols = 40;
   s.row = 1;
@@ -353,7 +353,7 @@ TEST(TextBox, TypingPastTheEndOfALineGoesOnToTheNext) {
   Fixture f;
   char note[8];
   std::memset(note, ' ', sizeof note);
-  WindowSpec s;
+  WindowDesc s;
   s.rows = 5;
   s.cols = 10;
   s.fields = {text_box(2, 2, 2, 4, bind(note))};

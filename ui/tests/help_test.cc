@@ -63,7 +63,7 @@ TEST(HelpFile, FindsTopicsByAnyOfTheirIdsIgnoringCase) {
 TEST(HelpWindow, F1ShowsTheWindowsTopicAndItScrolls) {
   Fixture f;
   char name[10] = {};
-  WindowSpec s;
+  WindowDesc s;
   s.help = "tav_tbl";
   s.fields = {entry(1, 1, fmt::text(10), bind(name))};
   Window w(f.ui, s);

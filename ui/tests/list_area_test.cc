@@ -47,8 +47,8 @@ struct Pager {
   }
 };
 
-WindowSpec list_window() {
-  WindowSpec s;
+WindowDesc list_window() {
+  WindowDesc s;
   s.rows = 7;
   s.cols = 20;
   s.row = 2;
@@ -120,7 +120,7 @@ TEST(ListArea, CursorStaysWhereTheProcedurePutIt) {
 
 TEST(ListArea, GridCellsAreNumberedDownEachColumnAndArrowsMoveTheBar) {
   Fixture f;
-  WindowSpec s;
+  WindowDesc s;
   s.rows = 11;
   s.cols = 26;
   s.color = attr(kWhite, kMagenta);

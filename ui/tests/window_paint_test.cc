@@ -72,8 +72,8 @@ void expect_same(const ScreenImage& got, const ScreenImage& want) {
 }
 
 // The sign-out form's frame: 12x52 centred, box rows 1-9 cols 1-48, double divider on row 3.
-WindowSpec form_frame() {
-  WindowSpec s;
+WindowDesc form_frame() {
+  WindowDesc s;
   s.rows = 12;
   s.cols = 52;
   s.color = attr(kBlue, kLightGrey);
@@ -121,7 +121,7 @@ TEST(WindowPaint, NestedWindowsRestoreInOrder) {
   ScreenImage with_outer = f.ui.screen().image();
 
   // The sign-in form's frame: a single divider has double-to-single tees.
-  WindowSpec inner;
+  WindowDesc inner;
   inner.rows = 14;
   inner.cols = 52;
   inner.color = attr(kWhite, kMagenta);
@@ -167,7 +167,7 @@ TEST(WindowPaint, ClosingPutsTheCursorBackAsItWas) {
 TEST(WindowPaint, CalendarBoxIsSingleTopLeftDoubleRightBottom) {
   Fixture f;
   ScreenImage under = f.ui.screen().image();
-  WindowSpec cal;
+  WindowDesc cal;
   cal.rows = 11;
   cal.cols = 26;
   cal.color = attr(kWhite, kMagenta);
@@ -188,7 +188,7 @@ TEST(WindowPaint, CalendarBoxIsSingleTopLeftDoubleRightBottom) {
 
 TEST(WindowPaint, WindowWithoutBoxIsFilledAndPaintsAndRepeatsApply) {
   Fixture f;
-  WindowSpec s;
+  WindowDesc s;
   s.rows = 5;
   s.cols = 20;
   s.row = 2;

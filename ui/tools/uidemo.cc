@@ -30,8 +30,8 @@ struct Demo {
   }
 };
 
-WindowSpec demo_window(Demo& d) {
-  WindowSpec s;
+WindowDesc demo_window(Demo& d) {
+  WindowDesc s;
   s.rows = 12;
   s.cols = 52;
   s.color = attr(kWhite, kBlue);

@@ -14,29 +14,29 @@
 
 namespace tav::ui {
 
-struct BoxSpec {
+struct BoxDesc {
   int top = 1, left = 1, bottom = 1, right = 1;
   BoxStyle style = kDoubleBox;
   std::optional<uint8_t> attr;  // the window's colour when absent
   bool shadow = false;          // the standard drop shadow
 };
 
-// A line across box `box` (index into WindowSpec::boxes) on `row`, joined to its sides.
-struct DividerSpec {
+// A line across box `box` (index into WindowDesc::boxes) on `row`, joined to its sides.
+struct DividerDesc {
   int row = 1;
   Line line = Line::Double;
   int box = 0;
 };
 
 // Colours laid over an area; the characters stay.
-struct PaintSpec {
+struct PaintDesc {
   int row = 1, col = 1, rows = 1, cols = 1;
   uint8_t attr = kNormalAttr;
 };
 
 // A fixed text, repeated `across` times along the row and the whole repeated `down` rows.
 // Without attr it takes the colours already there (the box or a painted area).
-struct TextSpec {
+struct TextDesc {
   int row = 1, col = 1;
   std::string text;
   std::optional<uint8_t> attr;
@@ -60,7 +60,7 @@ struct Item {
   std::optional<uint8_t> attr;
 };
 
-struct FieldSpec {
+struct FieldDesc {
   FieldKind kind = FieldKind::kEntry;
   int row = 1, col = 1;  // the value (entry, display, choice), the stop, the text box's or
                          // the list's top-left cell
@@ -76,65 +76,65 @@ struct FieldSpec {
   bool bar_moves = false;  // list: arrow keys move the bar inside; leaving the top or bottom row
                            // ends the input with Up or Down
 
-  FieldSpec& with_attr(uint8_t a) { attr = a; return *this; }
-  FieldSpec& with_bar(uint8_t a) { bar_attr = a; return *this; }
-  FieldSpec& moving_bar() { bar_moves = true; return *this; }
+  FieldDesc& with_attr(uint8_t a) { attr = a; return *this; }
+  FieldDesc& with_bar(uint8_t a) { bar_attr = a; return *this; }
+  FieldDesc& moving_bar() { bar_moves = true; return *this; }
 };
 
-// Builders, so that specs read as lists without naming every member.
-inline BoxSpec frame(int top, int left, int bottom, int right, BoxStyle style = kDoubleBox,
+// Builders, so that descs read as lists without naming every member.
+inline BoxDesc frame(int top, int left, int bottom, int right, BoxStyle style = kDoubleBox,
                      bool shadow = false) {
-  BoxSpec b;
+  BoxDesc b;
   b.top = top, b.left = left, b.bottom = bottom, b.right = right, b.style = style;
   b.shadow = shadow;
   return b;
 }
 // A box with the standard drop shadow.
-inline BoxSpec shadowed(int top, int left, int bottom, int right, BoxStyle style = kDoubleBox) {
+inline BoxDesc shadowed(int top, int left, int bottom, int right, BoxStyle style = kDoubleBox) {
   return frame(top, left, bottom, right, style, true);
 }
-inline DividerSpec divider(int row, Line line = Line::Double, int box = 0) {
-  DividerSpec d;
+inline DividerDesc divider(int row, Line line = Line::Double, int box = 0) {
+  DividerDesc d;
   d.row = row, d.line = line, d.box = box;
   return d;
 }
-inline PaintSpec painted(int row, int col, int rows, int cols, uint8_t a) {
-  PaintSpec p;
+inline PaintDesc painted(int row, int col, int rows, int cols, uint8_t a) {
+  PaintDesc p;
   p.row = row, p.col = col, p.rows = rows, p.cols = cols, p.attr = a;
   return p;
 }
-inline TextSpec label(int row, int col, std::string text, std::optional<uint8_t> a = {}) {
-  TextSpec t;
+inline TextDesc label(int row, int col, std::string text, std::optional<uint8_t> a = {}) {
+  TextDesc t;
   t.row = row, t.col = col, t.text = std::move(text), t.attr = a;
   return t;
 }
-inline TextSpec repeated(int row, int col, std::string text, int across, int down = 1,
+inline TextDesc repeated(int row, int col, std::string text, int across, int down = 1,
                          std::optional<uint8_t> a = {}) {
-  TextSpec t = label(row, col, std::move(text), a);
+  TextDesc t = label(row, col, std::move(text), a);
   t.across = across, t.down = down;
   return t;
 }
 
-FieldSpec entry(int row, int col, Format f, VarPtr v);
-FieldSpec display(int row, int col, Format f, VarPtr v);
-FieldSpec stop(int row, int col);
-FieldSpec choice(int row, int col, Format value_format, VarPtr v, std::vector<Item> items);
-FieldSpec menu(std::vector<Item> items, int width, VarPtr v = nullptr);
-FieldSpec text_box(int row, int col, int lines, int width, VarPtr v);
-FieldSpec list(int row, int col, int rows, int width);
-FieldSpec grid(int row, int col, int rows, int columns, int width, int column_step);
+FieldDesc entry(int row, int col, Format f, VarPtr v);
+FieldDesc display(int row, int col, Format f, VarPtr v);
+FieldDesc stop(int row, int col);
+FieldDesc choice(int row, int col, Format value_format, VarPtr v, std::vector<Item> items);
+FieldDesc menu(std::vector<Item> items, int width, VarPtr v = nullptr);
+FieldDesc text_box(int row, int col, int lines, int width, VarPtr v);
+FieldDesc list(int row, int col, int rows, int width);
+FieldDesc grid(int row, int col, int rows, int columns, int width, int column_step);
 
-struct WindowSpec {
+struct WindowDesc {
   int rows = 25, cols = 80;
   std::optional<int> row, col;  // fixed top-left screen position; centred when absent
   uint8_t color = kNormalAttr;  // fills the boxes, or the whole window when it has none
   std::string help;             // help topic for F1
-  std::vector<BoxSpec> boxes;
-  std::vector<DividerSpec> dividers;
-  std::vector<PaintSpec> paints;
-  std::vector<TextSpec> texts;
-  std::vector<FieldSpec> fields;    // input fields, numbered from 1 in input order
-  std::vector<FieldSpec> displays;  // display-only fields
+  std::vector<BoxDesc> boxes;
+  std::vector<DividerDesc> dividers;
+  std::vector<PaintDesc> paints;
+  std::vector<TextDesc> texts;
+  std::vector<FieldDesc> fields;    // input fields, numbered from 1 in input order
+  std::vector<FieldDesc> displays;  // display-only fields
 };
 
 }  // namespace tav::ui
