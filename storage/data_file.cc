@@ -407,6 +407,27 @@ SlotPrefix DataFile::read_prefix(uint32_t n) {
   return p;
 }
 
+void DataFile::write_slot(uint32_t n, const SlotPrefix& p) {
+  std::vector<uint8_t> raw(hdr_.slot_length);
+  std::memcpy(raw.data(), &p, kSlotPrefixSize);
+  std::memcpy(raw.data() + kSlotPrefixSize, record_, def_.record_length());
+  Disk(engine_, fd_, path_).write(raw.data(), raw.size(), slot_offset(n));
+}
+
+bool DataFile::current_open_to_change(Slot& old) {
+  const uint32_t n = current_;
+  if (n == 0 || n > hdr_.records) {
+    engine_.set_error(kRecordNotAvailable);
+    return false;
+  }
+  read_slot(n, old);
+  if ((old.prefix.status & kStatusDeleted) || held_elsewhere(n, old.prefix.status)) {
+    engine_.set_error(kRecordNotAvailable);
+    return false;
+  }
+  return true;
+}
+
 void DataFile::write_prefix(uint32_t n, const SlotPrefix& p) {
   Disk(engine_, fd_, path_).write(&p, sizeof p, slot_offset(n));
 }
@@ -636,11 +657,7 @@ void DataFile::ADD() {
   }
   if (r == 0) r = ++hdr_.records;
 
-  std::vector<uint8_t> raw(hdr_.slot_length);
-  SlotPrefix p{kStatusNew, link};
-  std::memcpy(raw.data(), &p, kSlotPrefixSize);
-  std::memcpy(raw.data() + kSlotPrefixSize, record_, def_.record_length());
-  Disk(engine_, fd_, path_).write(raw.data(), raw.size(), slot_offset(r));
+  write_slot(r, SlotPrefix{kStatusNew, link});
 
   hdr_.last_live = std::max(uint32_t{hdr_.last_live}, r);
   if (hdr_.first_live == 0 || hdr_.first_live > r) hdr_.first_live = r;
@@ -663,15 +680,7 @@ void DataFile::PUT() {
   Locked lock(*this);
   const uint32_t n = current_;
   Slot old;
-  if (n == 0 || n > hdr_.records) {
-    engine_.set_error(kRecordNotAvailable);
-    return;
-  }
-  read_slot(n, old);
-  if ((old.prefix.status & kStatusDeleted) || held_elsewhere(n, old.prefix.status)) {
-    engine_.set_error(kRecordNotAvailable);
-    return;
-  }
+  if (!current_open_to_change(old)) return;
 
   // The entries to change come from the record as the file has it, not as this station last
   // read it: another station may have changed it meanwhile.
@@ -710,11 +719,7 @@ void DataFile::PUT() {
     }
   }
 
-  std::vector<uint8_t> raw(hdr_.slot_length);
-  SlotPrefix p{static_cast<uint8_t>(old.prefix.status | kStatusChanged), link};
-  std::memcpy(raw.data(), &p, kSlotPrefixSize);
-  std::memcpy(raw.data() + kSlotPrefixSize, record_, def_.record_length());
-  Disk(engine_, fd_, path_).write(raw.data(), raw.size(), slot_offset(n));
+  write_slot(n, SlotPrefix{static_cast<uint8_t>(old.prefix.status | kStatusChanged), link});
   if (old_memo != 0) memo_file_->release(old_memo, def_.memo_length());
 
   for (size_t k = 0; k < keys.size(); ++k) {
@@ -734,15 +739,7 @@ void DataFile::DELETE() {
   Locked lock(*this);
   const uint32_t n = current_;
   Slot old;
-  if (n == 0 || n > hdr_.records) {
-    engine_.set_error(kRecordNotAvailable);
-    return;
-  }
-  read_slot(n, old);
-  if ((old.prefix.status & kStatusDeleted) || held_elsewhere(n, old.prefix.status)) {
-    engine_.set_error(kRecordNotAvailable);
-    return;
-  }
+  if (!current_open_to_change(old)) return;
 
   uint32_t memo_link = memo_file_ ? old.prefix.link : 0;
   SlotPrefix p{static_cast<uint8_t>((old.prefix.status | kStatusDeleted) & ~kStatusHeld), hdr_.free_head};

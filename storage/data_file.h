@@ -200,6 +200,11 @@ class DataFile {
   void read_slot(uint32_t n, Slot& slot);
   SlotPrefix read_prefix(uint32_t n);
   void write_prefix(uint32_t n, const SlotPrefix& p);
+  // The prefix and the record buffer, as one write.
+  void write_slot(uint32_t n, const SlotPrefix& p);
+  // Reads the current record for PUT or DELETE; false (error 33) when it is gone or another
+  // station holds it.
+  bool current_open_to_change(Slot& old);
   void write_status(uint32_t n, uint8_t status);
 
   int load_record(uint32_t n);
