@@ -320,15 +320,24 @@ void DataFile::REMOVE() {
 // ---------------------------------------------------------------------------------------------
 // Header lock and header.
 
-void DataFile::lock_header() {
-  if (header_locked_ || read_only_) return;
+void DataFile::lock_header(LockKind kind) {
+  if (read_only_) return;
+  if (header_locked_) {
+    // Turning a shared lock into an exclusive one could wait forever on another reader doing
+    // the same; an operation that may write asks for the exclusive lock from the start.
+    if (kind == LockKind::kExclusive && header_lock_kind_ == LockKind::kShared) {
+      throw std::logic_error("header lock: a change inside a read of " + path_);
+    }
+    return;
+  }
   int64_t pause = 1;
   // Any answer but "held elsewhere" counts as granted.
-  while (engine_.io().lock(fd_, 0, 1, LockKind::kExclusive, false) == -EAGAIN) {
+  while (engine_.io().lock(fd_, 0, 1, kind, false) == -EAGAIN) {
     engine_.clock().sleep_ms(pause);
-    pause = std::min<int64_t>(pause * 2, kMaxPauseMs);
+    pause = std::min<int64_t>(pause * 2, kMaxLockPauseMs);
   }
   header_locked_ = true;
+  header_lock_kind_ = kind;
 }
 
 void DataFile::unlock_header() {
@@ -358,6 +367,12 @@ void DataFile::load_header() {
       seen_at = now;
       seen_stamp = stamp;
     } else if (limit_ms > 0 && now - seen_at >= limit_ms) {
+      if (header_locked_ && header_lock_kind_ == LockKind::kShared) {
+        // Clearing the flag is a change: take the lock alone and look again.
+        unlock_header();
+        lock_header(LockKind::kExclusive);
+        continue;
+      }
       h.flags = static_cast<uint16_t>(h.flags & ~kFlagLocked);
       h.txn_marker = h.txn_stamp_lo = h.txn_stamp_hi = 0;
       hdr_ = h;
@@ -365,9 +380,10 @@ void DataFile::load_header() {
       return;
     }
     bool relock = header_locked_;
+    LockKind kind = header_lock_kind_;
     unlock_header();
     engine_.clock().sleep_ms(1000);
-    if (relock) lock_header();
+    if (relock) lock_header(kind);
   }
 }
 
@@ -531,7 +547,7 @@ void DataFile::release_hold_locked() {
 
 void DataFile::GET(int32_t record_number) {
   begin();
-  Locked lock(*this);
+  Locked lock(*this, Access::kRead);
   release_hold_locked();
   HoldTurn turn{hold_armed_};
   int rc = record_number < 1 ? kRecordNotFound : load_record(static_cast<uint32_t>(record_number));
@@ -541,7 +557,7 @@ void DataFile::GET(int32_t record_number) {
 void DataFile::GET(Key& k) {
   begin();
   check_key(k);
-  Locked lock(*this);
+  Locked lock(*this, Access::kRead);
   release_hold_locked();
   HoldTurn turn{hold_armed_};
   KeyFile& kf = key(k.index());
@@ -559,7 +575,7 @@ void DataFile::GET(Key& k) {
 void DataFile::GET(Key& k, int32_t position) {
   begin();
   check_key(k);
-  Locked lock(*this);
+  Locked lock(*this, Access::kRead);
   release_hold_locked();
   HoldTurn turn{hold_armed_};
   KeyFile& kf = key(k.index());
@@ -576,7 +592,7 @@ void DataFile::GET(Key& k, int32_t position) {
 int32_t DataFile::POINTER(Key& k) {
   begin();
   check_key(k);
-  Locked lock(*this);
+  Locked lock(*this, Access::kRead);
   KeyFile& kf = key(k.index());
   uint32_t pos = 0;
   int rc = kf.position(pos);
@@ -589,7 +605,7 @@ int32_t DataFile::POINTER(Key& k) {
 
 int32_t DataFile::RECORDS() {
   begin();
-  Locked lock(*this);
+  Locked lock(*this, Access::kRead);
   return static_cast<int32_t>(hdr_.records - hdr_.deleted);
 }
 
@@ -725,8 +741,13 @@ void DataFile::PUT() {
   for (size_t k = 0; k < keys.size(); ++k) {
     if (!changed[k]) continue;
     KeyFile& kf = key(static_cast<int>(k));
-    if (had[k]) key_check(kf, kf.remove(before[k].data(), n));
-    if (has[k]) key_check(kf, kf.insert(after[k].data(), n));
+    if (had[k] && has[k]) {
+      key_check(kf, kf.replace(before[k].data(), after[k].data(), n));
+    } else if (had[k]) {
+      key_check(kf, kf.remove(before[k].data(), n));
+    } else {
+      key_check(kf, kf.insert(after[k].data(), n));
+    }
   }
 }
 

@@ -70,8 +70,12 @@ enum class OpenMode { kClosed, kOpen, kShare };
 
 // The byte whose lock stands for the DOS sharing mode: shared for SHARE, exclusive for OPEN.
 constexpr off_t kShareLockOffset = 0x7FFFFFFF00;
-// Waits for a lock or a held record sleep this long at most between two tries.
+// Waits for a held record sleep this long at most between two tries.
 constexpr int64_t kMaxPauseMs = 32;
+// The header lock is only ever held for one operation, a few microseconds to a few
+// milliseconds: its waits stay short, so that the lock does not stand free while every
+// waiting station sleeps.
+constexpr int64_t kMaxLockPauseMs = 2;
 
 class DataFile {
  public:
@@ -149,12 +153,17 @@ class DataFile {
   KeyFile& key_file(int index);
 
  private:
+  // What an operation may do under the header lock. Reads that neither take nor give up a hold
+  // change nothing, so they share the lock with each other; everything else takes it alone.
+  enum class Access { kRead, kWrite };
+
   // Holds the header lock for the rest of an operation and loads the header under it. Nested
   // scopes share the one lock; the outermost releases it, also when a stop unwinds.
   class Locked {
    public:
-    explicit Locked(DataFile& f) : f_(f), outer_(!f.header_locked_) {
-      f_.lock_header();
+    explicit Locked(DataFile& f, Access access = Access::kWrite) : f_(f), outer_(!f.header_locked_) {
+      f_.lock_header(access == Access::kRead && !f.hold_armed_ && f.held_ == 0 ? LockKind::kShared
+                                                                               : LockKind::kExclusive);
       try {
         f_.load_header();
       } catch (...) {
@@ -191,7 +200,7 @@ class DataFile {
   void create_files();
   void reset_state();
 
-  void lock_header();
+  void lock_header(LockKind kind = LockKind::kExclusive);
   void unlock_header();
   void load_header();
   void write_header();
@@ -246,6 +255,7 @@ class DataFile {
 
   DataHeader hdr_{};  // as read by this operation
   bool header_locked_ = false;
+  LockKind header_lock_kind_ = LockKind::kExclusive;
 
   uint32_t current_ = 0;
 

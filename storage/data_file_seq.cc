@@ -26,7 +26,7 @@ void DataFile::SET() {
 
 void DataFile::SET(int32_t record_number) {
   begin();
-  Locked lock(*this);
+  Locked lock(*this, Access::kRead);
   order_ = Order::kRecord;
   unpositioned_ = false;
   uint32_t n = record_number < 1 ? 1 : static_cast<uint32_t>(record_number);
@@ -48,7 +48,7 @@ void DataFile::SET(Key& order, Key& value) {
   begin();
   check_key(order);
   check_key(value);
-  Locked lock(*this);
+  Locked lock(*this, Access::kRead);
   order_ = Order::kKey;
   order_key_ = order.index();
   KeyFile& kf = key(order.index());
@@ -60,7 +60,7 @@ void DataFile::SET(Key& order, Key& value, int32_t record_number) {
   begin();
   check_key(order);
   check_key(value);
-  Locked lock(*this);
+  Locked lock(*this, Access::kRead);
   order_ = Order::kKey;
   order_key_ = order.index();
   KeyFile& kf = key(order.index());
@@ -102,7 +102,7 @@ void DataFile::set_end(int direction) {
 
 void DataFile::step(int direction) {
   begin();
-  Locked lock(*this);
+  Locked lock(*this, Access::kRead);
   release_hold_locked();
   HoldTurn turn{hold_armed_};
   uint32_t n = 0;
@@ -135,7 +135,7 @@ void DataFile::PREVIOUS() { step(-1); }
 
 void DataFile::SKIP(int32_t count) {
   begin();
-  Locked lock(*this);
+  Locked lock(*this, Access::kRead);
   release_hold_locked();
   const int direction = count < 0 ? -1 : 1;
   for (int32_t i = 0; i < (count < 0 ? -count : count); ++i) {
@@ -166,14 +166,14 @@ void DataFile::SKIP(int32_t count) {
 bool DataFile::EOF_() {
   engine_.clear_error();
   if (mode_ == OpenMode::kClosed) return true;
-  Locked lock(*this);
+  Locked lock(*this, Access::kRead);
   return hdr_.records == hdr_.deleted || past_end_;
 }
 
 bool DataFile::BOF() {
   engine_.clear_error();
   if (mode_ == OpenMode::kClosed) return true;
-  Locked lock(*this);
+  Locked lock(*this, Access::kRead);
   return hdr_.records == hdr_.deleted || before_begin_;
 }
 

@@ -25,7 +25,7 @@ bool entry_is(const uint8_t* entry, int key_length, const std::vector<uint8_t>& 
 }  // namespace
 
 KeyFile::KeyFile(Engine& engine, std::string path, KeyShape shape)
-    : engine_(engine), path_(std::move(path)), shape_(shape) {}
+    : engine_(engine), path_(std::move(path)), shape_(shape), pool_(std::make_unique<NodePool>()) {}
 
 KeyFile::~KeyFile() {
   close();
@@ -92,7 +92,7 @@ int KeyFile::start(KeyTree& tree, bool writing) {
 }
 
 int KeyFile::read_header(KeyHeader& out) {
-  KeyTree tree(engine_, path_, fd_, shape_);
+  KeyTree tree(engine_, path_, fd_, shape_, pool_.get());
   int rc = start(tree, false);
   if (rc == kOk || rc == kInvalidKeyFile) out = tree.header();
   return rc;
@@ -100,7 +100,7 @@ int KeyFile::read_header(KeyHeader& out) {
 
 int KeyFile::contains(const uint8_t* value, bool& found, uint32_t except_record) {
   found = false;
-  KeyTree tree(engine_, path_, fd_, shape_);
+  KeyTree tree(engine_, path_, fd_, shape_, pool_.get());
   if (int rc = start(tree, false)) return rc;
   KeyPos pos;
   if (int rc = tree.search(value, nullptr, pos)) return rc;
@@ -121,18 +121,37 @@ int KeyFile::contains(const uint8_t* value, bool& found, uint32_t except_record)
 }
 
 int KeyFile::insert(const uint8_t* value, uint32_t record) {
-  KeyTree tree(engine_, path_, fd_, shape_);
+  KeyTree tree(engine_, path_, fd_, shape_, pool_.get());
   if (int rc = start(tree, true)) return rc;
-  KeyPos pos;
-  if (int rc = tree.search(value, &record, pos)) return rc;
-  if (pos.exact) return kInvalidKeyFile;  // the pair is indexed already: file and key disagree
-  if (int rc = tree.insert_at(pos, value, record)) return rc;
+  if (int rc = insert_in(tree, value, record)) return rc;
   return tree.commit();
 }
 
 int KeyFile::remove(const uint8_t* value, uint32_t record) {
-  KeyTree tree(engine_, path_, fd_, shape_);
+  KeyTree tree(engine_, path_, fd_, shape_, pool_.get());
   if (int rc = start(tree, true)) return rc;
+  if (int rc = remove_in(tree, value, record)) return rc;
+  return tree.commit();
+}
+
+int KeyFile::replace(const uint8_t* before, const uint8_t* after, uint32_t record) {
+  KeyTree tree(engine_, path_, fd_, shape_, pool_.get());
+  if (int rc = start(tree, true)) return rc;
+  if (int rc = remove_in(tree, before, record)) return rc;
+  if (int rc = insert_in(tree, after, record)) return rc;
+  return tree.commit();
+}
+
+int KeyFile::insert_in(KeyTree& tree, const uint8_t* value, uint32_t record) {
+  KeyPos pos;
+  if (int rc = tree.search(value, &record, pos)) return rc;
+  if (pos.exact) return kInvalidKeyFile;  // the pair is indexed already: file and key disagree
+  return tree.insert_at(pos, value, record);
+}
+
+// The cursor is adjusted before the tree is committed; a failed commit stops the program (or
+// leaves the key to be rebuilt), and the next read finds the cursor's entry again by its value.
+int KeyFile::remove_in(KeyTree& tree, const uint8_t* value, uint32_t record) {
   KeyPos pos;
   if (int rc = tree.search(value, &record, pos)) return rc;
   if (!pos.exact) return kInvalidKeyFile;
@@ -145,7 +164,6 @@ int KeyFile::remove(const uint8_t* value, uint32_t record) {
       cursor_.positioned && cursor_.node == leaf->number && cursor_.index < leaf->count() &&
       entry_is(leaf->entry(cursor_.index, es), shape_.key_length, cursor_.value, cursor_.record);
   if (int rc = tree.remove_at(pos)) return rc;
-  if (int rc = tree.commit()) return rc;
   if (!cursor_here || cursor_.index < p) return kOk;
   if (cursor_.index > p) {
     cursor_.index -= 1;
@@ -188,7 +206,7 @@ int KeyFile::set(const uint8_t* value, uint32_t record) {
 }
 
 int KeyFile::set_at(const uint8_t* value, const uint32_t* record) {
-  KeyTree tree(engine_, path_, fd_, shape_);
+  KeyTree tree(engine_, path_, fd_, shape_, pool_.get());
   if (int rc = start(tree, false)) return rc;
   KeyPos pos;
   if (int rc = tree.search(value, record, pos)) return rc;
@@ -263,7 +281,7 @@ int KeyFile::previous(uint32_t& record) {
 }
 
 int KeyFile::move(bool forward, uint32_t& record) {
-  KeyTree tree(engine_, path_, fd_, shape_);
+  KeyTree tree(engine_, path_, fd_, shape_, pool_.get());
   if (int rc = start(tree, false)) return rc;
   KeyPos at;
   if (!cursor_.positioned) {
@@ -287,7 +305,7 @@ int KeyFile::move(bool forward, uint32_t& record) {
 }
 
 int KeyFile::find(const uint8_t* value, uint32_t& record) {
-  KeyTree tree(engine_, path_, fd_, shape_);
+  KeyTree tree(engine_, path_, fd_, shape_, pool_.get());
   if (int rc = start(tree, false)) return rc;
   KeyPos pos;
   if (int rc = tree.search(value, nullptr, pos)) return rc;
@@ -298,7 +316,7 @@ int KeyFile::find(const uint8_t* value, uint32_t& record) {
 
 int KeyFile::position(uint32_t& pos) {
   pos = 0;
-  KeyTree tree(engine_, path_, fd_, shape_);
+  KeyTree tree(engine_, path_, fd_, shape_, pool_.get());
   if (int rc = start(tree, false)) return rc;
   if (!cursor_.positioned) return kOk;
   KeyPos at;
@@ -316,7 +334,7 @@ int KeyFile::position(uint32_t& pos) {
 }
 
 int KeyFile::entry_at(uint32_t n, uint32_t& record) {
-  KeyTree tree(engine_, path_, fd_, shape_);
+  KeyTree tree(engine_, path_, fd_, shape_, pool_.get());
   if (int rc = start(tree, false)) return rc;
   const uint32_t entries = tree.header().entries;
   if (n == 0 || n > entries) return kRecordNotFound;

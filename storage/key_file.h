@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 namespace tav::storage {
 
 class KeyTree;
+class NodePool;
 struct KeyPos;
 
 constexpr int kNodeSize = 512;
@@ -95,6 +97,10 @@ class KeyFile {
   // Removes the entry (value, record); it must exist (otherwise 38: the key file is damaged).
   // Adjusts this object's cursor as the sequential pass requires.
   int remove(const uint8_t* value, uint32_t record);
+  // Moves the record's entry from `before` to `after` in one pass over the tree: the nodes the
+  // two places share are read once, and the header is written only if it changed (the count
+  // does not). The same errors and cursor rules as remove followed by insert.
+  int replace(const uint8_t* before, const uint8_t* after, uint32_t record);
 
   // Sequential pass in key order. A read (NEXT or PREVIOUS) makes the entry it read current
   // and clears both in-place marks; a read that meets an end gives 33 and leaves the cursor
@@ -133,6 +139,8 @@ class KeyFile {
   };
 
   int start(KeyTree& tree, bool writing);
+  int remove_in(KeyTree& tree, const uint8_t* value, uint32_t record);
+  int insert_in(KeyTree& tree, const uint8_t* value, uint32_t record);
   int set_at(const uint8_t* value, const uint32_t* record);
   int move(bool forward, uint32_t& record);
   int locate(KeyTree& tree, KeyPos& at);
@@ -144,6 +152,7 @@ class KeyFile {
   int fd_ = -1;
   bool read_only_ = false;
   Cursor cursor_;
+  std::unique_ptr<NodePool> pool_;  // node buffers, kept between operations
 };
 
 }  // namespace tav::storage

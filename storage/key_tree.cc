@@ -57,13 +57,25 @@ int key_write(Engine& engine, const std::string& path, int fd, const void* buf, 
   }
 }
 
-KeyTree::KeyTree(Engine& engine, const std::string& path, int fd, const KeyShape& shape)
+Node* NodePool::take() {
+  if (used_ == nodes_.size()) {
+    nodes_.push_back(std::make_unique<Node>());
+    taken_.push_back(nodes_.back().get());
+  }
+  return taken_[used_++];
+}
+
+KeyTree::KeyTree(Engine& engine, const std::string& path, int fd, const KeyShape& shape,
+                 NodePool* pool)
     : engine_(engine),
       path_(path),
       fd_(fd),
       shape_(shape),
       es_(shape.entry_size()),
-      max_(shape.max_entries()) {}
+      max_(shape.max_entries()),
+      pool_(pool ? *pool : own_pool_) {
+  pool_.give_back_all();
+}
 
 int KeyTree::begin() {
   uint8_t b[kKeyHeaderSize];
@@ -71,6 +83,7 @@ int KeyTree::begin() {
   if (int rc = key_read(engine_, path_, fd_, b, sizeof b, 0, got)) return rc;
   if (got < sizeof b) return kInvalidKeyFile;
   keynode::decode_header(b, header_);
+  std::memcpy(header_as_read_, b, sizeof b);
   nodes_at_start_ = header_.nodes;
   const KeyHeader& h = header_;
   bool sane = h.entry_size == es_ && h.max_entries == max_ && h.nodes >= 1 && h.root >= 1 &&
@@ -81,22 +94,23 @@ int KeyTree::begin() {
 
 int KeyTree::load(uint32_t number, Node*& out) {
   if (number == 0 || number > header_.nodes) return kInvalidKeyFile;
-  for (auto& n : nodes_) {
+  for (Node* n : pool_) {
     if (n->number == number) {
-      out = n.get();
+      out = n;
       return kOk;
     }
   }
-  auto node = std::make_unique<Node>();
+  Node* node = pool_.take();
   node->number = number;
+  node->dirty = false;
   size_t got = 0;
-  if (int rc =
-          key_read(engine_, path_, fd_, node->bytes, kNodeSize, off_t(number) * kNodeSize, got)) {
+  int rc = key_read(engine_, path_, fd_, node->bytes, kNodeSize, off_t(number) * kNodeSize, got);
+  if (rc == kOk && (got < size_t(kNodeSize) || node->count() > max_)) rc = kInvalidKeyFile;
+  if (rc != kOk) {
+    pool_.give_back_last();
     return rc;
   }
-  if (got < size_t(kNodeSize) || node->count() > max_) return kInvalidKeyFile;
-  out = node.get();
-  nodes_.push_back(std::move(node));
+  out = node;
   return kOk;
 }
 
@@ -115,19 +129,18 @@ int KeyTree::fresh_node(Node*& out) {
   uint64_t held = 0;
   if (int rc = file_nodes(held)) return rc;
   if (header_.nodes >= kMaxNodes || header_.nodes > held) return kInvalidKeyFile;
-  auto node = std::make_unique<Node>();
+  Node* node = pool_.take();
+  std::memset(node->bytes, 0, sizeof node->bytes);
   node->number = ++header_.nodes;
   node->dirty = true;
-  header_dirty_ = true;
   file_nodes_ = std::max<int64_t>(file_nodes_, node->number);
-  out = node.get();
-  nodes_.push_back(std::move(node));
+  out = node;
   return kOk;
 }
 
 int KeyTree::peek(uint32_t number, Node& out) {
   if (number == 0 || number > header_.nodes) return kInvalidKeyFile;
-  for (auto& n : nodes_) {
+  for (Node* n : pool_) {
     if (n->number == number) {
       out = *n;
       return kOk;
@@ -395,7 +408,6 @@ int KeyTree::insert_at(const KeyPos& pos, const uint8_t* value, uint32_t record)
   if (pos.index == 0 && leaf->prev() == 0) header_.first_record = record;
   if (pos.index == leaf->count() && leaf->next() == 0) header_.last_record = record;
   header_.entries += 1;
-  header_dirty_ = true;
   return insert_into(leaf, pos.index, entry, 1);
 }
 
@@ -530,7 +542,6 @@ int KeyTree::remove_at(const KeyPos& pos) {
     }
   }
   header_.entries = header_.entries > 0 ? header_.entries - 1 : 0;
-  header_dirty_ = true;
   if (int rc = remove_from(leaf, p, 1)) return rc;
   if (int rc = collapse_root()) return rc;
   if (header_.entries == 0) {
@@ -598,9 +609,10 @@ int KeyTree::collapse_root() {
 }
 
 int KeyTree::commit() {
-  std::vector<Node*> dirty;
-  for (auto& n : nodes_) {
-    if (n->dirty) dirty.push_back(n.get());
+  std::vector<Node*>& dirty = pool_.scratch();
+  dirty.clear();
+  for (Node* n : pool_) {
+    if (n->dirty) dirty.push_back(n);
   }
   const uint32_t old = nodes_at_start_;
   std::sort(dirty.begin(), dirty.end(), [old](Node* a, Node* b) {
@@ -626,11 +638,12 @@ int KeyTree::commit() {
     for (size_t k = i; k < j; ++k) dirty[k]->dirty = false;
     i = j;
   }
-  if (header_dirty_) {
-    uint8_t b[kKeyHeaderSize];
-    keynode::encode_header(header_, b);
+  // An entry moved within the key leaves the header as it was: nothing to write then.
+  uint8_t b[kKeyHeaderSize];
+  keynode::encode_header(header_, b);
+  if (std::memcmp(b, header_as_read_, sizeof b) != 0) {
     if (int rc = key_write(engine_, path_, fd_, b, sizeof b, 0)) return rc;
-    header_dirty_ = false;
+    std::memcpy(header_as_read_, b, sizeof b);
   }
   return kOk;
 }

@@ -30,9 +30,34 @@ struct KeyPos {
   bool after_end = false;  // every entry is smaller: leaf is the last leaf, index its count
 };
 
+// Node buffers that outlive one operation, so that an operation on a key used before allocates
+// nothing. An operation takes what it needs and gives everything back when it ends.
+class NodePool {
+ public:
+  keynode::Node* take();
+  void give_back_last() { --used_; }
+  void give_back_all() { used_ = 0; }
+  // The nodes taken since the last give_back_all, in the order they were taken.
+  keynode::Node* const* begin() const { return taken_.data(); }
+  keynode::Node* const* end() const { return taken_.data() + used_; }
+  // Room for a list of nodes while the operation commits.
+  std::vector<keynode::Node*>& scratch() { return scratch_; }
+
+ private:
+  std::vector<std::unique_ptr<keynode::Node>> nodes_;
+  std::vector<keynode::Node*> taken_;
+  std::vector<keynode::Node*> scratch_;
+  size_t used_ = 0;
+};
+
 class KeyTree {
  public:
-  KeyTree(Engine& engine, const std::string& path, int fd, const KeyShape& shape);
+  // Without a pool of its own the tree keeps its nodes in a pool of the operation's.
+  KeyTree(Engine& engine, const std::string& path, int fd, const KeyShape& shape,
+          NodePool* pool = nullptr);
+  ~KeyTree() { pool_.give_back_all(); }
+  KeyTree(const KeyTree&) = delete;
+  KeyTree& operator=(const KeyTree&) = delete;
 
   // Reads the header and checks that it can be trusted for this operation.
   int begin();
@@ -63,7 +88,7 @@ class KeyTree {
   int remove_at(const KeyPos& pos);
 
   // Writes the changed nodes, new ones first (they are unreachable until the others point to
-  // them), then the header when it changed.
+  // them), then the header when it differs from what begin() read.
   int commit();
 
   int entry_size() const { return es_; }
@@ -93,8 +118,9 @@ class KeyTree {
   KeyHeader header_;
   uint32_t nodes_at_start_ = 0;
   int64_t file_nodes_ = -1;  // by the file's size, asked for at most once
-  bool header_dirty_ = false;
-  std::vector<std::unique_ptr<keynode::Node>> nodes_;
+  uint8_t header_as_read_[kKeyHeaderSize] = {};
+  NodePool own_pool_;
+  NodePool& pool_;
 };
 
 }  // namespace tav::storage

@@ -80,10 +80,11 @@ TEST_F(SyscallCount, EachOperationMakesExactlyItsCalls) {
       {"GET by key", [&] { fill_signout(f, 1234); }, [&] { f.GET(f.TIME_KEY); }, {0, 0, 6, 0, 1, 1, 0, 0, 0}},
       // header, slot (held? deleted? the keys' old values), slot written.
       {"PUT, no key changed", [&] { f.RETURN_DATE = 72500; }, [&] { f.PUT(); }, {0, 0, 2, 1, 1, 1, 0, 0, 0}},
-      // Each key: a descent to remove the old entry and another to insert the new one, each
-      // writing the leaf and the key header.
+      // Each key: one descent finds the old entry's place and the new one's (the same leaf
+      // here), the leaf is written once, and the key header, whose count has not changed, not
+      // at all.
       {"PUT, both keys changed", [&] { f.OUT_TIME = f.OUT_TIME + 1; }, [&] { f.PUT(); },
-       {0, 0, 18, 9, 1, 1, 0, 0, 0}},
+       {0, 0, 10, 3, 1, 1, 0, 0, 0}},
       // The slot and header written, then each key: a descent and the leaf and key header
       // written (PERSON_KEY's leaf splits here: the file's size for the new node's place, the
       // new node, the parent and the neighbours written).
@@ -99,6 +100,15 @@ TEST_F(SyscallCount, EachOperationMakesExactlyItsCalls) {
          f.NEXT();
        },
        [&] { f.NEXT(); }, {0, 0, 4, 0, 1, 1, 0, 0, 0}},
+      // Both entries move half the key away: each key reads the second path from where it
+      // leaves the first (PERSON_KEY shares the inner node) and writes both leaves, and still
+      // not its header.
+      {"PUT, both entries moved to other leaves",
+       [&] {
+         f.GET(1000);
+         f.OUT_DATE = f.OUT_DATE + 750;
+       },
+       [&] { f.PUT(); }, {0, 0, 13, 5, 1, 1, 0, 0, 0}},
   };
   for (const Case& c : cases) {
     c.prepare();

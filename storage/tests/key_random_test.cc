@@ -1,5 +1,5 @@
-// Drives key files with random inserts and removes against an in-memory model and checks the
-// whole tree after every batch; builds the same entries bottom-up and compares.
+// Drives key files with random inserts, removes and value changes against an in-memory model and
+// checks the whole tree after every batch; builds the same entries bottom-up and compares.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -105,7 +105,14 @@ TEST_P(KeyRandomTest, InsertsAndRemovesAgreeWithAModel) {
     const int insert_percent = phase[1];
     while (model.size() != goal) {
       bool do_insert = live.empty() || int(rng() % 100) < insert_percent;
-      if (do_insert) {
+      if (!live.empty() && rng() % 6 == 0) {  // a PUT that changes the value
+        size_t i = rng() % live.size();
+        Entry moved{random_value(rng), live[i].second};
+        ASSERT_EQ(k.replace(live[i].first.data(), moved.first.data(), moved.second), 0);
+        model.erase(live[i]);
+        model.insert(moved);
+        live[i] = moved;
+      } else if (do_insert) {
         Entry e{random_value(rng), next_record++};
         ASSERT_EQ(k.insert(e.first.data(), e.second), 0);
         model.insert(e);

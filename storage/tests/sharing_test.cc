@@ -277,6 +277,79 @@ TEST_F(SharingTest, LockFlagAndTransactionMarkerAreWaitedOut) {
   auto after = slurp(dir.file("PLAN.DAT"));
   EXPECT_EQ(after[2] & kFlagLocked, 0);
   for (int i = 71; i < 83; ++i) EXPECT_EQ(after[i], 0) << i;
+
+  // A plain read, which shares the header lock, takes it alone to clear the flag.
+  bytes = slurp(dir.file("PLAN.DAT"));
+  bytes[2] |= kFlagLocked;
+  bytes[75] = 9;
+  spit(dir.file("PLAN.DAT"), bytes);
+  EXPECT_EQ(a.PLN.RECORDS(), 4);
+  EXPECT_EQ(slurp(dir.file("PLAN.DAT"))[2] & kFlagLocked, 0);
+}
+
+// Runs a probe at every read of a data file's slot, while the operation holds the header lock.
+class ProbeIo final : public FileIo {
+ public:
+  std::function<void()> at_slot_read;
+  int open(const std::string& path, int flags, int mode) override { return posix_io().open(path, flags, mode); }
+  int close(int fd) override { return posix_io().close(fd); }
+  ssize_t pread(int fd, void* b, size_t n, off_t o) override {
+    if (o > 0 && n == 31 && at_slot_read) at_slot_read();
+    return posix_io().pread(fd, b, n, o);
+  }
+  ssize_t pwrite(int fd, const void* b, size_t n, off_t o) override { return posix_io().pwrite(fd, b, n, o); }
+  int lock(int fd, off_t s, off_t l, LockKind k, bool w) override { return posix_io().lock(fd, s, l, k, w); }
+  int unlock(int fd, off_t s, off_t l) override { return posix_io().unlock(fd, s, l); }
+  int truncate(int fd, off_t l) override { return posix_io().truncate(fd, l); }
+  int unlink(const std::string& p) override { return posix_io().unlink(p); }
+  off_t size(int fd) override { return posix_io().size(fd); }
+};
+
+TEST_F(SharingTest, ReadsShareTheHeaderLockAndChangesTakeItAlone) {
+  int other = posix_io().open(dir.file("PLAN.DAT"), O_RDWR);
+  auto other_can = [&](LockKind kind) {
+    bool granted = posix_io().lock(other, 0, 1, kind, false) == 0;
+    if (granted) posix_io().unlock(other, 0, 1);
+    return granted;
+  };
+  ProbeIo io;
+  Station a(dir, clock, io);
+  a.PLN.SHARE();
+  struct Case {
+    const char* op;
+    std::function<void()> run;
+    bool reader_may, writer_may;
+  };
+  Case cases[] = {
+      {"GET", [&] { a.PLN.GET(2); }, true, false},
+      {"NEXT", [&] { a.PLN.SET(); a.PLN.NEXT(); }, true, false},
+      {"holding GET", [&] { a.PLN.HOLD(); a.PLN.GET(2); }, false, false},
+      {"GET that releases the held record", [&] { a.PLN.GET(3); }, false, false},
+      {"PUT", [&] { a.PLN.PUT(); }, false, false},
+  };
+  for (const Case& c : cases) {
+    int probes = 0;
+    io.at_slot_read = [&] {
+      ++probes;
+      EXPECT_EQ(other_can(LockKind::kShared), c.reader_may) << c.op;
+      EXPECT_EQ(other_can(LockKind::kExclusive), c.writer_may) << c.op;
+    };
+    c.run();
+    io.at_slot_read = nullptr;
+    EXPECT_EQ(a.engine.error_code(), 0) << c.op;
+    EXPECT_GT(probes, 0) << c.op;
+  }
+
+  // Another station in the middle of a read: a read goes ahead at once, a change waits for it.
+  ASSERT_EQ(posix_io().lock(other, 0, 1, LockKind::kShared, false), 0);
+  clock.meanwhile([&] { posix_io().unlock(other, 0, 1); });  // at the first wait
+  a.PLN.GET(1);
+  EXPECT_EQ(clock.sleeps(), 0) << "a read waited for another station's read";
+  a.PLN.ENDING_DATE = 9;
+  a.PLN.PUT();
+  EXPECT_EQ(a.engine.error_code(), 0);
+  EXPECT_EQ(clock.sleeps(), 1);
+  posix_io().close(other);
 }
 
 // Refuses read/write opens of the data file, as a read-only share would.
