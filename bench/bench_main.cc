@@ -1,6 +1,7 @@
 // The benchmark program: registers every side, runs what the filter selects, then prints the
 // side-by-side table. `--dir=PATH` chooses where the files go (default: a new temporary
-// directory, removed at the end); `--quick` runs on 10,000 records only.
+// directory, removed at the end); `--quick` runs on 10,000 records only; `--procs-ops=N` sets the
+// operations of the one-against-four run, shared among the processes (default 40,000).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -20,10 +21,12 @@ int main(int argc, char** argv) {
     if (std::strncmp(argv[i], "--dir=", 6) == 0) {
       config.dir = argv[i] + 6;
       own_dir = false;
+    } else if (std::strncmp(argv[i], "--procs-ops=", 12) == 0) {
+      config.concurrent_ops = std::atoll(argv[i] + 12);
     } else if (std::strcmp(argv[i], "--quick") == 0) {
       config.sizes = {10000};
       config.build_size = 100000;
-      config.concurrent_ops = 5000;
+      config.concurrent_ops = 10000;
     } else {
       argv[kept++] = argv[i];
     }

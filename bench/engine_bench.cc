@@ -148,15 +148,34 @@ void bm_put(benchmark::State& state, LazyFile& lazy) {
   }
 }
 
+// The key changes are undone now and then (untimed), so that the lookups by key of the other
+// benchmarks, which may run between this one's repetitions, find every row.
 void bm_put_key(benchmark::State& state, LazyFile& lazy) {
   Station s(lazy.path());
   Rng rng(3);
+  std::vector<std::pair<int32_t, int32_t>> changed;  // record, OUT_TIME before
+  auto undo = [&] {
+    for (auto it = changed.rbegin(); it != changed.rend(); ++it) {
+      s.file.GET(it->first);
+      s.file.OUT_TIME = it->second;
+      s.file.PUT();
+    }
+    changed.clear();
+  };
   for (auto _ : state) {
-    s.file.GET(static_cast<int32_t>(1 + rng.below(static_cast<uint64_t>(lazy.records()))));
+    auto r = static_cast<int32_t>(1 + rng.below(static_cast<uint64_t>(lazy.records())));
+    s.file.GET(r);
+    changed.emplace_back(r, static_cast<int32_t>(s.file.OUT_TIME));
     s.file.OUT_TIME = static_cast<int32_t>(1 + rng.below(8640000));
     s.file.PUT();
     if (s.failed(state)) break;
+    if (changed.size() == 1000) {
+      state.PauseTiming();
+      undo();
+      state.ResumeTiming();
+    }
   }
+  undo();
 }
 
 void bm_delete(benchmark::State& state, LazyFile& lazy) {
@@ -166,19 +185,19 @@ void bm_delete(benchmark::State& state, LazyFile& lazy) {
   Rng rng(4);
   for (size_t i = order.size() - 1; i > 0; --i) std::swap(order[i], order[rng.below(i + 1)]);
   size_t pos = 0, refill = std::min<size_t>(order.size() / 2, 20000);
-  std::vector<uint64_t> gone;
+  std::vector<st::testing::SignoutRecord> gone;
   auto restore = [&] {  // the same rows again (into the freed slots)
-    for (uint64_t id : gone) {
-      load_row(s.file, id);
+    for (const st::testing::SignoutRecord& r : gone) {
+      s.file.record() = r;
       s.file.ADD();
     }
     gone.clear();
   };
   for (auto _ : state) {
     s.file.GET(order[pos]);
+    gone.push_back(s.file.record());
     s.file.DELETE();
     if (s.failed(state)) break;
-    gone.push_back(static_cast<uint64_t>(order[pos]));
     if (++pos == refill) {
       state.PauseTiming();
       restore();
@@ -214,10 +233,13 @@ void bm_build(benchmark::State& state, LazyFile& lazy) {
   }
 }
 
-// `procs` processes, each doing `ops` changes (ADD, GET + PUT, GET by key in turn) on one file.
+// `procs` processes sharing `ops` operations (ADD, GET + PUT, GET by key in turn) on one file.
+// Every run starts from the same fresh file and does the same work in all, so that the file
+// grows alike and one process and four are timed on the same thing.
 void bm_processes(benchmark::State& state, LazyFile& lazy, int procs, int64_t ops) {
   const std::string& path = lazy.path();
   for (auto _ : state) {
+    make_file(path, lazy.records());
     auto t0 = std::chrono::steady_clock::now();
     std::vector<pid_t> kids;
     for (int p = 0; p < procs; ++p) {
@@ -227,7 +249,7 @@ void bm_processes(benchmark::State& state, LazyFile& lazy, int procs, int64_t op
         try {
           Station s(path);
           Rng rng(100 + static_cast<uint64_t>(p));
-          for (int64_t i = 0; i < ops && code == 0; ++i) {
+          for (int64_t i = 0; i < ops / procs && code == 0; ++i) {
             switch (i % 3) {
               case 0:
                 load_row(s.file, 5000000 + static_cast<uint64_t>(p) * 1000000 + static_cast<uint64_t>(i));
@@ -262,7 +284,7 @@ void bm_processes(benchmark::State& state, LazyFile& lazy, int procs, int64_t op
     if (!ok) state.SkipWithError("a process failed");
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
   }
-  state.SetItemsProcessed(state.iterations() * procs * ops);
+  state.SetItemsProcessed(state.iterations() * (ops / procs) * procs);
 }
 
 }  // namespace

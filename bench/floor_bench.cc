@@ -1,8 +1,9 @@
 // The floor: the system calls that one operation on a shared sign-out file cannot avoid, given
 // the file format and the rule that every operation re-reads what other stations may have
-// changed: the header-byte lock, the 85-byte header, each key's header and root node, the leaf and
-// the slot it touches, the writes of what changed, and the unlock. Timed in a loop on real files
-// of the size the engine's would have, at random places, with nothing else around them.
+// changed: the header-byte lock, the 85-byte header, each key's header and its path from the
+// root down to the leaf (as deep as the tree of that many records is), the slot, the writes of
+// what changed, and the unlock. Timed in a loop on real files of the size the engine's would
+// have, at random places, with nothing else around them.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -33,10 +34,16 @@ class FloorFiles {
     std::string base = dir + "/FLOOR" + std::to_string(records);
     data_ = make(base + ".DAT", kDataStart + records * kSlot);
     for (int k = 0; k < 2; ++k) {
-      int per_leaf = 499 / kEntrySize[k];
-      leaves_[k] = (records + per_leaf - 1) / per_leaf;
-      // Leaves plus the inner levels above them, roughly one node in per_leaf more.
-      int64_t nodes = leaves_[k] + leaves_[k] / per_leaf + 2;
+      // Full nodes, as BUILD makes them: the leaves, then levels of inner nodes up to the root.
+      int per_node = 499 / kEntrySize[k];
+      leaves_[k] = (records + per_node - 1) / per_node;
+      int64_t nodes = leaves_[k];
+      depth_[k] = 1;
+      for (int64_t level = leaves_[k]; level > 1; ++depth_[k]) {
+        level = (level + per_node - 1) / per_node;
+        nodes += level;
+      }
+      nodes_[k] = nodes;
       keys_[k] = make(base + ".K0" + std::to_string(k + 1), (1 + nodes) * kNode);
     }
   }
@@ -49,6 +56,8 @@ class FloorFiles {
   int data() const { return data_; }
   int key(int k) const { return keys_[k]; }
   int64_t leaves(int k) const { return leaves_[k]; }
+  int64_t nodes(int k) const { return nodes_[k]; }
+  int depth(int k) const { return depth_[k]; }
 
  private:
   static int make(const std::string& path, off_t size) {
@@ -68,6 +77,8 @@ class FloorFiles {
   int data_;
   int keys_[2];
   int64_t leaves_[2];
+  int64_t nodes_[2];
+  int depth_[2];
 };
 
 void lock_header(int fd, short type) {
@@ -88,28 +99,29 @@ struct Buffers {
 };
 
 off_t slot_at(int64_t r) { return kDataStart + (r - 1) * kSlot; }
-off_t leaf_at(const FloorFiles& f, int k, Rng& rng) {
-  return (2 + static_cast<off_t>(rng.below(static_cast<uint64_t>(f.leaves(k))))) * kNode;
+off_t node_at(const FloorFiles& f, int k, Rng& rng) {
+  return (1 + static_cast<off_t>(rng.below(static_cast<uint64_t>(f.nodes(k))))) * kNode;
 }
 
 void read_header(const FloorFiles& f, Buffers& b) { (void)!::pread(f.data(), b.header, kHeader, 0); }
 
-// Key header and root: what every operation re-reads before it trusts a key.
-void read_key_top(const FloorFiles& f, int k, Buffers& b) {
-  (void)!::pread(f.key(k), b.node, kNode, 0);
-  (void)!::pread(f.key(k), b.node, kNode, kNode);
+// A key's header and the nodes from the root down to a leaf: what every operation re-reads
+// before it trusts a key. `below_root` skips the root, for a second path in the same operation.
+void read_key_path(const FloorFiles& f, int k, Buffers& b, Rng& rng, bool below_root = false) {
+  if (!below_root) (void)!::pread(f.key(k), b.node, kNode, 0);
+  for (int level = below_root ? 1 : 0; level < f.depth(k); ++level) {
+    (void)!::pread(f.key(k), b.node, kNode, node_at(f, k, rng));
+  }
 }
 
-// One entry in or out of a key: header and root, the leaf read and written, the header written.
+// One entry in or out of a key: header and path read, the leaf and the header written.
 void change_key(const FloorFiles& f, int k, Buffers& b, Rng& rng) {
-  read_key_top(f, k, b);
-  off_t leaf = leaf_at(f, k, rng);
-  (void)!::pread(f.key(k), b.node, kNode, leaf);
-  (void)!::pwrite(f.key(k), b.node, kNode, leaf);
+  read_key_path(f, k, b, rng);
+  (void)!::pwrite(f.key(k), b.node, kNode, node_at(f, k, rng));
   (void)!::pwrite(f.key(k), b.node, kNode, 0);
 }
 
-// 16 calls: lock, header, 2 x (key header, root, leaf, leaf, key header), slot, header, unlock.
+// lock, header, slot, header, 2 x (key header, path, leaf, key header), unlock.
 void floor_add(const FloorFiles& f, Buffers& b, Rng& rng) {
   lock_header(f.data(), F_WRLCK);
   read_header(f, b);
@@ -119,13 +131,12 @@ void floor_add(const FloorFiles& f, Buffers& b, Rng& rng) {
   lock_header(f.data(), F_UNLCK);
 }
 
-// 7 calls: lock, header, unlock (the counts), key header, root, leaf, slot.
+// lock, header, unlock (the counts), key header, path, slot.
 void floor_get_key(const FloorFiles& f, Buffers& b, Rng& rng) {
   lock_header(f.data(), F_WRLCK);
   read_header(f, b);
   lock_header(f.data(), F_UNLCK);
-  read_key_top(f, 0, b);
-  (void)!::pread(f.key(0), b.node, kNode, leaf_at(f, 0, rng));
+  read_key_path(f, 0, b, rng);
   (void)!::pread(f.data(), b.slot, kSlot, slot_at(1 + static_cast<int64_t>(rng.below(f.records()))));
 }
 
@@ -151,19 +162,26 @@ void floor_put(const FloorFiles& f, Buffers& b, Rng& rng) {
   lock_header(f.data(), F_UNLCK);
 }
 
-// PUT's five plus 5 for each key, as when the time out is corrected (it is part of both keys).
+// PUT's calls, and for each key (the time out is part of both) the entry's move from one leaf
+// to another: the key header, the path to the old place and, below the root, to the new one,
+// both leaves written. The count is the same, so the key header stays as it was.
 void floor_put_key(const FloorFiles& f, Buffers& b, Rng& rng) {
   off_t at = floor_get_number(f, b, rng);
   lock_header(f.data(), F_WRLCK);
   read_header(f, b);
   (void)!::pread(f.data(), b.slot, kSlot, at);
   (void)!::pwrite(f.data(), b.slot, kSlot, at);
-  change_key(f, 0, b, rng);
-  change_key(f, 1, b, rng);
+  for (int k = 0; k < 2; ++k) {
+    read_key_path(f, k, b, rng);
+    read_key_path(f, k, b, rng, true);
+    (void)!::pwrite(f.key(k), b.node, kNode, node_at(f, k, rng));
+    (void)!::pwrite(f.key(k), b.node, kNode, node_at(f, k, rng));
+  }
   lock_header(f.data(), F_UNLCK);
 }
 
-// 16 calls: lock, header, slot read and prefix written, header, 2 x 5 key calls, unlock.
+// lock, header, slot read and prefix written, header, 2 x (key header, path, leaf, key header),
+// unlock.
 void floor_delete(const FloorFiles& f, Buffers& b, Rng& rng) {
   off_t at = floor_get_number(f, b, rng);
   lock_header(f.data(), F_WRLCK);
@@ -175,8 +193,16 @@ void floor_delete(const FloorFiles& f, Buffers& b, Rng& rng) {
   lock_header(f.data(), F_UNLCK);
 }
 
-// 7 calls, as GET by key: the counts under the lock, the key's header and root, the leaf, the slot.
-void floor_next_key(const FloorFiles& f, Buffers& b, Rng& rng) { floor_get_key(f, b, rng); }
+// The next entry of a pass: the counts under the lock, the key's header and the current leaf
+// again (another station may have changed it), the slot.
+void floor_next_key(const FloorFiles& f, Buffers& b, Rng& rng) {
+  lock_header(f.data(), F_WRLCK);
+  read_header(f, b);
+  lock_header(f.data(), F_UNLCK);
+  (void)!::pread(f.key(0), b.node, kNode, 0);
+  (void)!::pread(f.key(0), b.node, kNode, node_at(f, 0, rng));
+  (void)!::pread(f.data(), b.slot, kSlot, slot_at(1 + static_cast<int64_t>(rng.below(f.records()))));
+}
 
 class LazyFloor {
  public:

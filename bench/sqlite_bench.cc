@@ -255,15 +255,28 @@ void bm_update(benchmark::State& state, LazyTable& lazy) {
   }
 }
 
+// The key changes are undone now and then (untimed), as on the engine's side.
 void bm_update_key(benchmark::State& state, LazyTable& lazy) {
   SqliteSignout& t = lazy.get();
   Rng rng(3);
   SignoutRow r;
+  std::vector<std::pair<int64_t, int32_t>> changed;  // rowid, out_time before
+  auto undo = [&] {
+    for (auto it = changed.rbegin(); it != changed.rend(); ++it) t.update_key(it->first, it->second);
+    changed.clear();
+  };
   for (auto _ : state) {
     int64_t id = 1 + static_cast<int64_t>(rng.below(static_cast<uint64_t>(t.rows())));
     t.get(id, r);
+    changed.emplace_back(id, r.out_time);
     t.update_key(id, static_cast<int32_t>(1 + rng.below(8640000)));
+    if (changed.size() == 1000) {
+      state.PauseTiming();
+      undo();
+      state.ResumeTiming();
+    }
   }
+  undo();
 }
 
 void bm_delete(benchmark::State& state, LazyTable& lazy) {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <tuple>
 
 namespace tav::bench {
 
@@ -52,7 +55,7 @@ void TableReporter::ReportRuns(const std::vector<Run>& runs) {
     if (run.error_occurred || (run.run_type != Run::RT_Iteration && !median)) continue;
     if (run.run_type == Run::RT_Iteration && run.repetitions > 1) continue;
     std::string side, op, size;
-    if (!split_name(run.benchmark_name(), side, op, size)) continue;
+    if (!split_name(run.run_name.str(), side, op, size)) continue;
     auto key = std::make_pair(op, size);
     if (std::find(order_.begin(), order_.end(), key) == order_.end()) order_.push_back(key);
     Cell& cell = cells_[key][side];
@@ -68,18 +71,28 @@ void TableReporter::ReportRuns(const std::vector<Run>& runs) {
 }
 
 void TableReporter::print_table(std::ostream& out) const {
+  // Runs come in whatever order the interleaving gave them; the table is by size, then in the
+  // order of the operations below (others after them).
+  static const char* const kOps[] = {"add", "get_key", "put", "put_key", "delete", "next_key", "build"};
+  auto rank = [](const std::pair<std::string, std::string>& key) {
+    size_t op = std::find(std::begin(kOps), std::end(kOps), key.first) - std::begin(kOps);
+    return std::make_tuple(std::strtoll(key.second.c_str(), nullptr, 10), op, key.first);
+  };
+  std::vector<std::pair<std::string, std::string>> order = order_;
+  std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) { return rank(a) < rank(b); });
   char line[256];
   out << "\nprocessor time per operation (user + system, this process)\n";
   std::snprintf(line, sizeof line, "%-10s %9s | %11s %11s %11s | %13s %12s\n", "operation",
                 "records", "engine", "sqlite", "floor", "engine/sqlite", "engine/floor");
   out << line << std::string(88, '-') << '\n';
-  for (const auto& key : order_) {
+  for (const auto& key : order) {
     const auto& sides = cells_.at(key);
     auto ns = [&](const char* side) {
       auto it = sides.find(side);
       return it == sides.end() ? 0.0 : it->second.ns;
     };
     if (key.first.rfind("procs", 0) == 0) continue;  // throughput rows come below
+    if (ns("engine") <= 0 && ns("sqlite") <= 0 && ns("floor") <= 0) continue;  // and the rest
     std::snprintf(line, sizeof line, "%-10s %9s | %11s %11s %11s | %13s %12s\n",
                   key.first.c_str(), key.second.c_str(), fmt_time(ns("engine")).c_str(),
                   fmt_time(ns("sqlite")).c_str(), fmt_time(ns("floor")).c_str(),
@@ -87,9 +100,18 @@ void TableReporter::print_table(std::ostream& out) const {
                   fmt_ratio(ns("engine"), ns("floor")).c_str());
     out << line;
   }
+  // Measurements of other programs (the board's start-up, ...), one line each.
+  for (const auto& key : order) {
+    for (const auto& [side, cell] : cells_.at(key)) {
+      if (side == "engine" || side == "sqlite" || side == "floor") continue;
+      std::snprintf(line, sizeof line, "%-10s %9s | %s: %s\n", key.first.c_str(), key.second.c_str(),
+                    side.c_str(), fmt_time(cell.ns).c_str());
+      out << line;
+    }
+  }
   // Several processes changing one file: total operations per second against one process.
   bool header = false;
-  for (const auto& key : order_) {
+  for (const auto& key : order) {
     if (key.first.rfind("procs", 0) != 0) continue;
     for (const auto& [side, cell] : cells_.at(key)) {
       if (!header) {
