@@ -122,7 +122,9 @@ class FaultInjection : public ::testing::Test {
       size_t extra = now.size() - (acknowledged.size());
       EXPECT_LE(extra, 1u);
       for (const auto& [r, im] : now) {
-        if (!acknowledged.count(r)) EXPECT_TRUE(im == after_op) << "added record " << r << " is not what was added";
+        if (!acknowledged.count(r)) {
+          EXPECT_TRUE(im == after_op) << "added record " << r << " is not what was added";
+        }
       }
     }
   }
@@ -243,7 +245,9 @@ TEST_F(FaultInjection, ACrashAfterAnyWriteIsFoundAndMended) {
                             std::to_string(k) + " writes";
         Outcome o = attempt(op, [&](FaultyIo& io) { io.crash_after_writes(k, mode); }, trace);
         if (!o.fault_fired) break;
-        if (mode == Crash::kDie) EXPECT_TRUE(o.failed) << trace << ": reported success";
+        if (mode == Crash::kDie) {
+          EXPECT_TRUE(o.failed) << trace << ": reported success";
+        }
         judge(op, o.intended, trace);
         if (HasFatalFailure()) return;
       }
