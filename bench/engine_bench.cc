@@ -17,7 +17,6 @@
 
 #include "bench/bench_setup.h"
 #include "bench/signout_rows.h"
-#include "storage/data_format.h"
 #include "storage/tests/signout_fixture.h"
 
 namespace tav::bench {
@@ -28,41 +27,21 @@ using st::testing::SignoutFile;
 
 void load_row(SignoutFile& f, uint64_t i) { to_record(make_row(i), f.record_bytes()); }
 
-// Writes `records` slots straight into a new file, then builds both keys with BUILD: the same
-// file ADD would make, in a fraction of the time.
+// A new file with `records` rows, added one by one as SQLite's side inserts its rows into a
+// table whose indexes are already there: both sides' trees grow by inserts, with the room in
+// their nodes that inserts leave. (A file made by BUILD has every key node full, so nearly every
+// ADD at a random place would split a node.)
 void make_file(const std::string& path, int64_t records) {
   st::Engine e;
-  {
-    SignoutFile f(e, path);
-    f.create_for_installation();
-    if (e.error_code() != 0) throw std::runtime_error("create " + path + ": " + e.error_text());
-  }
-  int fd = ::open(path.c_str(), O_RDWR);
-  st::DataHeader h;
-  if (::pread(fd, &h, sizeof h, 0) != sizeof h) throw std::runtime_error("header");
-  std::vector<uint8_t> chunk;
-  const int64_t per = 10000;
-  for (int64_t first = 1; first <= records; first += per) {
-    int64_t n = std::min(per, records - first + 1);
-    chunk.assign(static_cast<size_t>(n) * h.slot_length, 0);
-    for (int64_t i = 0; i < n; ++i) {
-      uint8_t* s = chunk.data() + i * h.slot_length;
-      s[0] = st::kStatusNew;
-      to_record(make_row(static_cast<uint64_t>(first + i)), s + st::kSlotPrefixSize);
-    }
-    off_t at = h.data_start + (first - 1) * h.slot_length;
-    if (::pwrite(fd, chunk.data(), chunk.size(), at) != static_cast<ssize_t>(chunk.size())) {
-      throw std::runtime_error("fill");
-    }
-  }
-  h.records = static_cast<uint32_t>(records);
-  h.first_live = records > 0 ? 1 : 0;
-  h.last_live = static_cast<uint32_t>(records);
-  (void)!::pwrite(fd, &h, sizeof h, 0);
-  ::close(fd);
   SignoutFile f(e, path);
-  f.BUILD();
-  if (e.error_code() != 0) throw std::runtime_error("build " + path + ": " + e.error_text());
+  f.create_for_installation();
+  f.OPEN();
+  for (int64_t i = 1; i <= records && e.error_code() == 0; ++i) {
+    load_row(f, static_cast<uint64_t>(i));
+    f.ADD();
+  }
+  if (e.error_code() != 0) throw std::runtime_error("make " + path + ": " + e.error_text());
+  f.CLOSE();
 }
 
 // One file of one size, made on first use and shared by the benchmarks of that size.
