@@ -25,7 +25,11 @@ bool entry_is(const uint8_t* entry, int key_length, const std::vector<uint8_t>& 
 }  // namespace
 
 KeyFile::KeyFile(Engine& engine, std::string path, KeyShape shape)
-    : engine_(engine), path_(std::move(path)), shape_(shape), pool_(std::make_unique<NodePool>()) {}
+    : engine_(engine),
+      path_(std::move(path)),
+      shape_(shape),
+      pool_(std::make_unique<NodePool>()),
+      hints_(std::make_unique<NodeHints>()) {}
 
 KeyFile::~KeyFile() {
   close();
@@ -83,6 +87,7 @@ void KeyFile::close() {
   fd_ = -1;
   read_only_ = false;
   cursor_ = Cursor{};
+  hints_->clear();
 }
 
 int KeyFile::start(KeyTree& tree, bool writing) {
@@ -92,7 +97,7 @@ int KeyFile::start(KeyTree& tree, bool writing) {
 }
 
 int KeyFile::read_header(KeyHeader& out) {
-  KeyTree tree(engine_, path_, fd_, shape_, pool_.get());
+  KeyTree tree(engine_, path_, fd_, shape_, pool_.get(), hints_.get());
   int rc = start(tree, false);
   if (rc == kOk || rc == kInvalidKeyFile) out = tree.header();
   return rc;
@@ -100,7 +105,7 @@ int KeyFile::read_header(KeyHeader& out) {
 
 int KeyFile::contains(const uint8_t* value, bool& found, uint32_t except_record) {
   found = false;
-  KeyTree tree(engine_, path_, fd_, shape_, pool_.get());
+  KeyTree tree(engine_, path_, fd_, shape_, pool_.get(), hints_.get());
   if (int rc = start(tree, false)) return rc;
   KeyPos pos;
   if (int rc = tree.search(value, nullptr, pos)) return rc;
@@ -121,21 +126,21 @@ int KeyFile::contains(const uint8_t* value, bool& found, uint32_t except_record)
 }
 
 int KeyFile::insert(const uint8_t* value, uint32_t record) {
-  KeyTree tree(engine_, path_, fd_, shape_, pool_.get());
+  KeyTree tree(engine_, path_, fd_, shape_, pool_.get(), hints_.get());
   if (int rc = start(tree, true)) return rc;
   if (int rc = insert_in(tree, value, record)) return rc;
   return tree.commit();
 }
 
 int KeyFile::remove(const uint8_t* value, uint32_t record) {
-  KeyTree tree(engine_, path_, fd_, shape_, pool_.get());
+  KeyTree tree(engine_, path_, fd_, shape_, pool_.get(), hints_.get());
   if (int rc = start(tree, true)) return rc;
   if (int rc = remove_in(tree, value, record)) return rc;
   return tree.commit();
 }
 
 int KeyFile::replace(const uint8_t* before, const uint8_t* after, uint32_t record) {
-  KeyTree tree(engine_, path_, fd_, shape_, pool_.get());
+  KeyTree tree(engine_, path_, fd_, shape_, pool_.get(), hints_.get());
   if (int rc = start(tree, true)) return rc;
   if (int rc = remove_in(tree, before, record)) return rc;
   if (int rc = insert_in(tree, after, record)) return rc;
@@ -206,7 +211,7 @@ int KeyFile::set(const uint8_t* value, uint32_t record) {
 }
 
 int KeyFile::set_at(const uint8_t* value, const uint32_t* record) {
-  KeyTree tree(engine_, path_, fd_, shape_, pool_.get());
+  KeyTree tree(engine_, path_, fd_, shape_, pool_.get(), hints_.get());
   if (int rc = start(tree, false)) return rc;
   KeyPos pos;
   if (int rc = tree.search(value, record, pos)) return rc;
@@ -281,7 +286,7 @@ int KeyFile::previous(uint32_t& record) {
 }
 
 int KeyFile::move(bool forward, uint32_t& record) {
-  KeyTree tree(engine_, path_, fd_, shape_, pool_.get());
+  KeyTree tree(engine_, path_, fd_, shape_, pool_.get(), hints_.get());
   if (int rc = start(tree, false)) return rc;
   KeyPos at;
   if (!cursor_.positioned) {
@@ -305,7 +310,7 @@ int KeyFile::move(bool forward, uint32_t& record) {
 }
 
 int KeyFile::find(const uint8_t* value, uint32_t& record) {
-  KeyTree tree(engine_, path_, fd_, shape_, pool_.get());
+  KeyTree tree(engine_, path_, fd_, shape_, pool_.get(), hints_.get());
   if (int rc = start(tree, false)) return rc;
   KeyPos pos;
   if (int rc = tree.search(value, nullptr, pos)) return rc;
@@ -316,7 +321,7 @@ int KeyFile::find(const uint8_t* value, uint32_t& record) {
 
 int KeyFile::position(uint32_t& pos) {
   pos = 0;
-  KeyTree tree(engine_, path_, fd_, shape_, pool_.get());
+  KeyTree tree(engine_, path_, fd_, shape_, pool_.get(), hints_.get());
   if (int rc = start(tree, false)) return rc;
   if (!cursor_.positioned) return kOk;
   KeyPos at;
@@ -334,7 +339,7 @@ int KeyFile::position(uint32_t& pos) {
 }
 
 int KeyFile::entry_at(uint32_t n, uint32_t& record) {
-  KeyTree tree(engine_, path_, fd_, shape_, pool_.get());
+  KeyTree tree(engine_, path_, fd_, shape_, pool_.get(), hints_.get());
   if (int rc = start(tree, false)) return rc;
   const uint32_t entries = tree.header().entries;
   if (n == 0 || n > entries) return kRecordNotFound;
@@ -367,6 +372,7 @@ int KeyFile::build(const std::vector<KeyEntryRef>& sorted) {
     read_only_ = false;
   }
   cursor_ = Cursor{};
+  hints_->clear();  // every node is new
   return build_key_tree(engine_, path_, fd_, shape_, sorted);
 }
 

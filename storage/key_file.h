@@ -19,6 +19,7 @@ namespace tav::storage {
 
 class KeyTree;
 class NodePool;
+class NodeHints;
 struct KeyPos;
 
 constexpr int kNodeSize = 512;
@@ -152,7 +153,8 @@ class KeyFile {
   int fd_ = -1;
   bool read_only_ = false;
   Cursor cursor_;
-  std::unique_ptr<NodePool> pool_;  // node buffers, kept between operations
+  std::unique_ptr<NodePool> pool_;    // node buffers, kept between operations
+  std::unique_ptr<NodeHints> hints_;  // inner nodes seen before: a guide down, checked by the leaves
 };
 
 }  // namespace tav::storage

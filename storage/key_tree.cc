@@ -65,15 +65,40 @@ Node* NodePool::take() {
   return taken_[used_++];
 }
 
+const Node* NodeHints::find(uint32_t number) const {
+  auto it = nodes_.find(number);
+  return it == nodes_.end() ? nullptr : it->second.get();
+}
+
+void NodeHints::keep(const Node& node) {
+  auto it = nodes_.find(node.number);
+  if (it == nodes_.end()) {
+    // A full set keeps what it has: the levels near the root came first and guide the most.
+    if (nodes_.size() >= kMaxNodes) return;
+    it = nodes_.emplace(node.number, std::make_unique<Node>()).first;
+  }
+  *it->second = node;
+  it->second->dirty = false;
+}
+
+void NodeHints::update(const Node& node) {
+  auto it = nodes_.find(node.number);
+  if (it != nodes_.end()) {
+    *it->second = node;
+    it->second->dirty = false;
+  }
+}
+
 KeyTree::KeyTree(Engine& engine, const std::string& path, int fd, const KeyShape& shape,
-                 NodePool* pool)
+                 NodePool* pool, NodeHints* hints)
     : engine_(engine),
       path_(path),
       fd_(fd),
       shape_(shape),
       es_(shape.entry_size()),
       max_(shape.max_entries()),
-      pool_(pool ? *pool : own_pool_) {
+      pool_(pool ? *pool : own_pool_),
+      hints_(hints) {
   pool_.give_back_all();
 }
 
@@ -227,7 +252,99 @@ int KeyTree::within_run(Node* node, int i, int level, uint32_t record, int& foun
   return kOk;
 }
 
+int KeyTree::hint_or_load(uint32_t number, const Node*& out) {
+  if ((out = hints_->find(number)) != nullptr) return kOk;
+  Node* node = nullptr;
+  if (int rc = load(number, node)) return rc;
+  hints_->keep(*node);
+  out = node;
+  return kOk;
+}
+
+int KeyTree::hinted_search(const uint8_t* value, const uint32_t* record, KeyPos& out,
+                           bool& sure) {
+  sure = false;
+  const uint32_t rec = record ? *record : 0;
+  // A route through stale copies may wander; a short one is all a sound tree needs.
+  int hops = 0;
+  const int max_hops = 2 * header_.depth + 8;
+  Node* root = nullptr;
+  if (int rc = load(header_.root, root)) return rc;
+  const Node* node = root;
+  uint32_t number = 0;
+  for (int level = header_.depth; level > 1; --level) {
+    for (;;) {
+      if (++hops > max_hops || node->count() == 0) return kOk;
+      int i = lower_bound(*node, es_, shape_.key_length, value, nullptr);
+      // Runs of equal separators are left to the full search.
+      if (i < node->count() && record != nullptr && same_value(node, i, value)) return kOk;
+      if (i < node->count() || node->next() == 0) {
+        number = node->number_at(i < node->count() ? i : node->count() - 1, es_);
+        break;
+      }
+      int rc = hint_or_load(node->next(), node);
+      if (rc == kInvalidKeyFile) return kOk;
+      if (rc != kOk) return rc;
+    }
+    if (level - 1 > 1) {
+      int rc = hint_or_load(number, node);
+      if (rc == kInvalidKeyFile) return kOk;
+      if (rc != kOk) return rc;
+    }
+  }
+  // The leaves are read afresh. The answer stands when a fresh entry just before it is
+  // smaller than the search value (or nothing comes before it): the leaf chain is in order,
+  // so no entry anywhere else can belong between them.
+  bool smaller_before = false;
+  for (;;) {
+    if (++hops > max_hops) return kOk;
+    Node* leaf = nullptr;
+    int rc = load(number, leaf);
+    if (rc == kInvalidKeyFile) return kOk;
+    if (rc != kOk) return rc;
+    if (leaf->count() == 0) return kOk;  // emptied since, or never reached by a sound route
+    int i = lower_bound(*leaf, es_, shape_.key_length, value, record);
+    if (i > 0 || leaf->prev() == 0) smaller_before = true;
+    if (i < leaf->count()) {
+      if (!smaller_before) {
+        Node* prev = nullptr;
+        rc = load(leaf->prev(), prev);
+        if (rc == kInvalidKeyFile) return kOk;
+        if (rc != kOk) return rc;
+        if (prev->count() == 0 || prev->next() != leaf->number ||
+            keynode::compare_entry(prev->entry(prev->count() - 1, es_), shape_.key_length, value,
+                                   rec, record != nullptr) >= 0) {
+          return kOk;
+        }
+      }
+      out.leaf = leaf;
+      out.index = i;
+      out.exact = keynode::compare_entry(leaf->entry(i, es_), shape_.key_length, value, rec,
+                                         record != nullptr) == 0;
+      out.after_end = false;
+      sure = true;
+      return kOk;
+    }
+    if (leaf->next() == 0) {
+      out.leaf = leaf;
+      out.index = leaf->count();
+      out.exact = false;
+      out.after_end = true;
+      sure = true;
+      return kOk;
+    }
+    smaller_before = true;  // every entry of this leaf is smaller
+    number = leaf->next();
+  }
+}
+
 int KeyTree::search(const uint8_t* value, const uint32_t* record, KeyPos& out) {
+  if (hints_ != nullptr && header_.depth > 2) {
+    bool sure = false;
+    if (int rc = hinted_search(value, record, out, sure)) return rc;
+    if (sure) return kOk;
+    out = KeyPos{};
+  }
   // Every load counts as a hop, so damaged links cannot make this loop forever.
   uint64_t hops = 0;
   uint32_t number = header_.root;
@@ -237,6 +354,7 @@ int KeyTree::search(const uint8_t* value, const uint32_t* record, KeyPos& out) {
       if (int rc = hop(hops)) return rc;
       if (int rc = load(number, node)) return rc;
       if (node->count() == 0) return kInvalidKeyFile;
+      if (hints_ != nullptr && number != header_.root) hints_->keep(*node);
       // Separators hold values only: equal values may continue in the next child.
       int i = lower_bound(*node, es_, shape_.key_length, value, nullptr);
       if (i < node->count() && record != nullptr && same_value(node, i, value)) {
@@ -635,7 +753,10 @@ int KeyTree::commit() {
                            off_t(dirty[i]->number) * kNodeSize)) {
       return rc;
     }
-    for (size_t k = i; k < j; ++k) dirty[k]->dirty = false;
+    for (size_t k = i; k < j; ++k) {
+      dirty[k]->dirty = false;
+      if (hints_ != nullptr) hints_->update(*dirty[k]);
+    }
     i = j;
   }
   // An entry moved within the key leaves the header as it was: nothing to write then.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "storage/engine.h"
@@ -50,11 +51,29 @@ class NodePool {
   size_t used_ = 0;
 };
 
+// Copies of inner nodes (below the root) from earlier operations, used only to find the way
+// down to a leaf faster. Another station may have changed them since, so a search guided by
+// them trusts nothing but the leaves it reads afresh: it keeps its answer only when those
+// leaves show that the answer is right, and searches again from the root otherwise. Nothing
+// is ever written from a copy.
+class NodeHints {
+ public:
+  const keynode::Node* find(uint32_t number) const;
+  void keep(const keynode::Node& node);
+  // A node this station has just written: its copy, if there is one, is brought up to date.
+  void update(const keynode::Node& node);
+  void clear() { nodes_.clear(); }
+
+ private:
+  static constexpr size_t kMaxNodes = 4096;  // 2 MB at most per key
+  std::unordered_map<uint32_t, std::unique_ptr<keynode::Node>> nodes_;
+};
+
 class KeyTree {
  public:
   // Without a pool of its own the tree keeps its nodes in a pool of the operation's.
   KeyTree(Engine& engine, const std::string& path, int fd, const KeyShape& shape,
-          NodePool* pool = nullptr);
+          NodePool* pool = nullptr, NodeHints* hints = nullptr);
   ~KeyTree() { pool_.give_back_all(); }
   KeyTree(const KeyTree&) = delete;
   KeyTree& operator=(const KeyTree&) = delete;
@@ -96,6 +115,9 @@ class KeyTree {
 
  private:
   int fresh_node(keynode::Node*& out);
+  // The search guided by the hints; `sure` false when its answer cannot be vouched for.
+  int hinted_search(const uint8_t* value, const uint32_t* record, KeyPos& out, bool& sure);
+  int hint_or_load(uint32_t number, const keynode::Node*& out);
   int file_nodes(uint64_t& out);
   bool same_value(const keynode::Node* node, int i, const uint8_t* value) const;
   int last_record_under(uint32_t number, int level, uint32_t& record);
@@ -121,6 +143,7 @@ class KeyTree {
   uint8_t header_as_read_[kKeyHeaderSize] = {};
   NodePool own_pool_;
   NodePool& pool_;
+  NodeHints* hints_;
 };
 
 }  // namespace tav::storage

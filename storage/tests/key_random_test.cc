@@ -92,6 +92,10 @@ TEST_P(KeyRandomTest, InsertsAndRemovesAgreeWithAModel) {
   std::mt19937 rng(1234u + unsigned(width()));
   KeyFile k(engine_, dir_.file("R.K01"), shape());
   ASSERT_EQ(k.create(), 0);
+  // A second station on the same key: each finds the other's changes in nodes it has seen
+  // before, and must not be misled by what it remembers of them.
+  KeyFile other(engine_, dir_.file("R.K01"), shape());
+  ASSERT_EQ(other.open(false), 0);
   std::set<Entry> model;
   std::vector<Entry> live;
   uint32_t next_record = 1;
@@ -105,16 +109,17 @@ TEST_P(KeyRandomTest, InsertsAndRemovesAgreeWithAModel) {
     const int insert_percent = phase[1];
     while (model.size() != goal) {
       bool do_insert = live.empty() || int(rng() % 100) < insert_percent;
+      KeyFile& h = rng() % 3 == 0 ? other : k;
       if (!live.empty() && rng() % 6 == 0) {  // a PUT that changes the value
         size_t i = rng() % live.size();
         Entry moved{random_value(rng), live[i].second};
-        ASSERT_EQ(k.replace(live[i].first.data(), moved.first.data(), moved.second), 0);
+        ASSERT_EQ(h.replace(live[i].first.data(), moved.first.data(), moved.second), 0);
         model.erase(live[i]);
         model.insert(moved);
         live[i] = moved;
       } else if (do_insert) {
         Entry e{random_value(rng), next_record++};
-        ASSERT_EQ(k.insert(e.first.data(), e.second), 0);
+        ASSERT_EQ(h.insert(e.first.data(), e.second), 0);
         model.insert(e);
         live.push_back(e);
       } else {
@@ -122,8 +127,14 @@ TEST_P(KeyRandomTest, InsertsAndRemovesAgreeWithAModel) {
         Entry e = live[i];
         live[i] = live.back();
         live.pop_back();
-        ASSERT_EQ(k.remove(e.first.data(), e.second), 0);
+        ASSERT_EQ(h.remove(e.first.data(), e.second), 0);
         model.erase(e);
+      }
+      if (!live.empty()) {  // GET by key, by either station: the first record with the value
+        const Entry& e = live[rng() % live.size()];
+        uint32_t r = 0;
+        ASSERT_EQ((rng() % 2 ? other : k).find(e.first.data(), r), 0);
+        EXPECT_EQ(r, model.lower_bound(Entry{e.first, 0})->second);
       }
       if (++step % 50 == 0) {
         KeyHeader h;
@@ -131,6 +142,7 @@ TEST_P(KeyRandomTest, InsertsAndRemovesAgreeWithAModel) {
         deepest = std::max(deepest, int(h.depth));
         ASSERT_NO_FATAL_FAILURE(expect_matches_model(k, model, step % 500 == 0));
         ASSERT_NO_FATAL_FAILURE(expect_set_agrees(k, model, rng));
+        ASSERT_NO_FATAL_FAILURE(expect_set_agrees(other, model, rng));
       }
     }
     ASSERT_NO_FATAL_FAILURE(expect_matches_model(k, model, true));
