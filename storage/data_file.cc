@@ -56,6 +56,13 @@ void DataFile::begin() {
 // ---------------------------------------------------------------------------------------------
 // Open, close, create.
 
+bool DataFile::begin_change() {
+  begin();
+  if (!read_only_) return true;
+  engine_.set_error(kAccessDenied);
+  return false;
+}
+
 void DataFile::OPEN() {
   engine_.clear_error();
   engine_.set_error(open_file(OpenMode::kOpen, true));
@@ -633,11 +640,7 @@ void DataFile::RELEASE() {
 // Writing records.
 
 void DataFile::ADD() {
-  begin();
-  if (read_only_) {
-    engine_.set_error(kAccessDenied);
-    return;
-  }
+  if (!begin_change()) return;
   Locked lock(*this);
   const auto& keys = def_.keys();
 
@@ -688,11 +691,7 @@ void DataFile::ADD() {
 }
 
 void DataFile::PUT() {
-  begin();
-  if (read_only_) {
-    engine_.set_error(kAccessDenied);
-    return;
-  }
+  if (!begin_change()) return;
   Locked lock(*this);
   const uint32_t n = current_;
   Slot old;
@@ -752,11 +751,7 @@ void DataFile::PUT() {
 }
 
 void DataFile::DELETE() {
-  begin();
-  if (read_only_) {
-    engine_.set_error(kAccessDenied);
-    return;
-  }
+  if (!begin_change()) return;
   Locked lock(*this);
   const uint32_t n = current_;
   Slot old;

@@ -189,6 +189,8 @@ class DataFile {
 
   // Operations start here: clear the error register, open a closed file implicitly.
   void begin();
+  // As begin, for ADD, PUT and DELETE: false (error 5) on a file opened read-only.
+  bool begin_change();
   [[noreturn]] void stop(int code);
   [[noreturn]] void stop(const std::string& path, int code);
 
