@@ -339,6 +339,7 @@ int KeyTree::hinted_search(const uint8_t* value, const uint32_t* record, KeyPos&
 }
 
 int KeyTree::search(const uint8_t* value, const uint32_t* record, KeyPos& out) {
+  if (hints_ != nullptr) hints_->forget_if_rebuilt(header_.nodes);
   if (hints_ != nullptr && header_.depth > 2) {
     bool sure = false;
     if (int rc = hinted_search(value, record, out, sure)) return rc;

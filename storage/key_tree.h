@@ -63,10 +63,17 @@ class NodeHints {
   // A node this station has just written: its copy, if there is one, is brought up to date.
   void update(const keynode::Node& node);
   void clear() { nodes_.clear(); }
+  // A key with fewer nodes than when the copies were taken was rebuilt from scratch (a node
+  // number is never given out twice otherwise): its copies may stand for other levels now.
+  void forget_if_rebuilt(uint32_t nodes) {
+    if (nodes < nodes_seen_) clear();
+    nodes_seen_ = nodes;
+  }
 
  private:
   static constexpr size_t kMaxNodes = 4096;  // 2 MB at most per key
   std::unordered_map<uint32_t, std::unique_ptr<keynode::Node>> nodes_;
+  uint32_t nodes_seen_ = 0;
 };
 
 class KeyTree {

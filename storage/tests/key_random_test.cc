@@ -184,6 +184,20 @@ TEST_P(KeyRandomTest, BuildGivesTheTreeThatInsertsGive) {
     model.insert(e);
   }
   ASSERT_NO_FATAL_FAILURE(expect_matches_model(built, model, true));
+
+  // A station that knew the inserted tree's inner nodes looks values up after another rebuilt
+  // the key from scratch: the node numbers it remembers now stand for other nodes.
+  KeyFile knew(engine_, inserted.path(), shape());
+  ASSERT_EQ(knew.open(false), 0);
+  uint32_t r = 0;
+  for (const Entry& e : model) knew.find(e.first.data(), r);
+  sorted.clear();
+  for (const Entry& e : model) sorted.push_back(KeyEntryRef{e.first.data(), e.second});
+  ASSERT_EQ(inserted.build(sorted), 0);
+  for (const Entry& e : model) {
+    ASSERT_EQ(knew.find(e.first.data(), r), 0);
+    EXPECT_EQ(r, model.lower_bound(Entry{e.first, 0})->second);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, KeyRandomTest, ::testing::Values(1, 4, 8, 14, 18, 30, 40),
