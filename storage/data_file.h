@@ -4,9 +4,11 @@
 // operation clears the engine's error register and leaves its outcome there.
 //
 // Several stations share the files: each operation takes the one-byte header lock of the data
-// file, re-reads the header (and the key files re-read their nodes), writes header, slot and
-// key nodes, and releases the lock before it returns. Nothing read from the files outlives an
-// operation except the record buffer and this station's own position and hold.
+// file (shared by plain reads, alone by everything that writes), re-reads the header (and the
+// key files re-read their header, root and leaves), writes header, slot and key nodes, and
+// releases the lock before it returns. Nothing read from the files outlives an operation except
+// the record buffer, this station's own position and hold, and the copies of inner key nodes
+// that only guide a search down to leaves it reads afresh.
 //
 // A file is declared as a typed file over its record struct, with its keys as members, so that
 // the program writes SGN.PERSON for a field and SGN.TIME_KEY for a key:

@@ -3,9 +3,11 @@
 // values (fixed length, compared byte-wise, unsigned); encoding values from records, the null
 // rule and the duplicate check belong to the data file.
 //
-// Nothing outlives one call: every operation reads the header and the nodes it needs from the
-// file and writes every changed node at once, so that other stations see the change at their next
-// operation. The caller (the data file) serialises changes with its header lock.
+// Every operation reads the header, the root and the leaves it needs from the file and writes
+// every changed node at once, so that other stations see the change at their next operation.
+// Copies of inner nodes kept from earlier calls only guide a search down; the fresh leaves decide
+// whether its answer stands (see NodeHints). The caller (the data file) serialises changes with
+// its header lock.
 #pragma once
 
 #include <cstdint>

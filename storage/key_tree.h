@@ -1,7 +1,8 @@
 // One operation on the B+-tree of a key file. It reads the header and then each node it needs
 // once, keeps them for the length of the operation, changes them in memory and writes the
-// changed ones when the operation commits. Nothing survives the operation, so every call sees
-// what other stations wrote before it.
+// changed ones when the operation commits. Only copies of inner nodes survive it (NodeHints),
+// and a search trusts them only as far as the leaves it reads afresh confirm, so every call
+// sees what other stations wrote before it.
 #pragma once
 
 #include <cstdint>
