@@ -30,7 +30,11 @@ std::optional<SignoutEntry> SignoutTimeOrder::previous() {
 
 std::optional<SignoutEntry> SignoutTimeOrder::entry() {
   if (st_.engine().error_code() != storage::kOk) return std::nullopt;
-  auto& SGN = st_.SGN;
+  return signout_entry(st_);
+}
+
+SignoutEntry signout_entry(Station& st) {
+  auto& SGN = st.SGN;
   SignoutEntry e;
   e.person = SGN.PERSON.str();
   e.out_date = SGN.OUT_DATE;

@@ -8,6 +8,9 @@ namespace tav {
 
 class Station;
 
+// The sign-out in the station's record buffer, as the board shows it.
+SignoutEntry signout_entry(Station& st);
+
 class SignoutTimeOrder final : public TimeOrder {
  public:
   explicit SignoutTimeOrder(Station& st) : st_(st) {}

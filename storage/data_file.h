@@ -232,6 +232,9 @@ class DataFile {
 
   uint32_t find_live(uint32_t from, int direction);
   uint32_t sequence_start(int direction);
+  // Moves the pass one entry on without reading it: its record number, or 0 at an end (with
+  // the end state and error 33 set).
+  uint32_t advance(int direction);
   void step(int direction);
   void set_end(int direction);
   void clear_end() { past_end_ = before_begin_ = false; }

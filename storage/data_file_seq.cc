@@ -100,32 +100,38 @@ void DataFile::set_end(int direction) {
   engine_.set_error(kRecordNotAvailable);
 }
 
+uint32_t DataFile::advance(int direction) {
+  if (order_ == Order::kKey) {
+    KeyFile& kf = key(order_key_);
+    uint32_t n = 0;
+    int rc = direction > 0 ? kf.next(n) : kf.previous(n);
+    if (rc == kRecordNotAvailable) {
+      set_end(direction);
+      return 0;
+    }
+    key_check(kf, rc);
+    return n;
+  }
+  uint32_t n = find_live(sequence_start(direction), direction);
+  unpositioned_ = false;
+  in_place_ = false;
+  if (n == 0) {
+    // Parked beyond the end, so that a step back reads the last record (or the first).
+    seq_pos_ = direction > 0 ? hdr_.records + 1 : 0;
+    set_end(direction);
+    return 0;
+  }
+  seq_pos_ = n;
+  return n;
+}
+
 void DataFile::step(int direction) {
   begin();
   Locked lock(*this, Access::kRead);
   release_hold_locked();
   HoldTurn turn{hold_armed_};
-  uint32_t n = 0;
-  if (order_ == Order::kKey) {
-    KeyFile& kf = key(order_key_);
-    int rc = direction > 0 ? kf.next(n) : kf.previous(n);
-    if (rc == kRecordNotAvailable) {
-      set_end(direction);
-      return;
-    }
-    key_check(kf, rc);
-  } else {
-    n = find_live(sequence_start(direction), direction);
-    unpositioned_ = false;
-    in_place_ = false;
-    if (n == 0) {
-      // Parked beyond the end, so that a step back reads the last record (or the first).
-      seq_pos_ = direction > 0 ? hdr_.records + 1 : 0;
-      set_end(direction);
-      return;
-    }
-    seq_pos_ = n;
-  }
+  uint32_t n = advance(direction);
+  if (n == 0) return;
   clear_end();
   engine_.set_error(load_record(n));
 }
@@ -139,26 +145,7 @@ void DataFile::SKIP(int32_t count) {
   release_hold_locked();
   const int direction = count < 0 ? -1 : 1;
   for (int32_t i = 0; i < (count < 0 ? -count : count); ++i) {
-    if (order_ == Order::kKey) {
-      KeyFile& kf = key(order_key_);
-      uint32_t r = 0;
-      int rc = direction > 0 ? kf.next(r) : kf.previous(r);
-      if (rc == kRecordNotAvailable) {
-        set_end(direction);
-        return;
-      }
-      key_check(kf, rc);
-    } else {
-      uint32_t n = find_live(sequence_start(direction), direction);
-      unpositioned_ = false;
-      in_place_ = false;
-      if (n == 0) {
-        seq_pos_ = direction > 0 ? hdr_.records + 1 : 0;
-        set_end(direction);
-        return;
-      }
-      seq_pos_ = n;
-    }
+    if (advance(direction) == 0) return;
   }
   clear_end();
 }

@@ -7,6 +7,7 @@
 
 #include "board/board_page.h"
 #include "board/open_files.h"
+#include "board/signout_order.h"
 #include "board/tests/board_fixture.h"
 #include "storage/tests/scratch_dir.h"
 
@@ -125,20 +126,7 @@ inline std::vector<SignoutEntry> signouts(Station& st) {
   std::vector<SignoutEntry> out;
   auto& SGN = st.SGN;
   SGN.SET();
-  for (SGN.NEXT(); st.engine().error_code() == 0; SGN.NEXT()) {
-    SignoutEntry e;
-    e.person = SGN.PERSON.str();
-    e.out_date = SGN.OUT_DATE;
-    e.out_time = SGN.OUT_TIME;
-    e.reason = SGN.REASON.str();
-    e.due_date = SGN.DUE_DATE;
-    e.due_time = SGN.DUE_TIME;
-    e.return_date = SGN.RETURN_DATE;
-    e.since_date = SGN.SINCE_DATE;
-    e.since_time = SGN.SINCE_TIME;
-    e.record_number = SGN.POINTER();
-    out.push_back(e);
-  }
+  for (SGN.NEXT(); st.engine().error_code() == 0; SGN.NEXT()) out.push_back(signout_entry(st));
   return out;
 }
 
