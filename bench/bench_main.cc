@@ -1,7 +1,7 @@
 // The benchmark program: registers every side, runs what the filter selects, then prints the
 // side-by-side table. `--dir=PATH` chooses where the files go (default: a new temporary
 // directory, removed at the end); `--quick` runs on 10,000 records only; `--procs-ops=N` sets the
-// operations of the one-against-four run, shared among the processes (default 40,000).
+// operations of the one-against-four run, shared among the processes (default 200,000).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

@@ -12,7 +12,7 @@ struct BenchConfig {
   std::string dir;                            // scratch directory for the files
   std::vector<int64_t> sizes{10000, 1000000};  // records in the file
   int64_t build_size = 1000000;               // records for BUILD / CREATE INDEX
-  int64_t concurrent_ops = 40000;             // operations in all in the 1-vs-4 run
+  int64_t concurrent_ops = 200000;            // operations in all in the 1-vs-4 run
 };
 
 // Benchmark names are SIDE/OPERATION/RECORDS, e.g. "sqlite/get_key/10000"; the table printer

@@ -4,10 +4,9 @@
 // changing one file at once against one process alone.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <functional>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "bench/bench_setup.h"
+#include "bench/process_race.h"
 #include "bench/signout_rows.h"
 #include "storage/tests/signout_fixture.h"
 
@@ -217,51 +217,39 @@ void bm_build(benchmark::State& state, LazyFile& lazy) {
 // grows alike and one process and four are timed on the same thing.
 void bm_processes(benchmark::State& state, LazyFile& lazy, int procs, int64_t ops) {
   const std::string& path = lazy.path();
+  const uint64_t records = static_cast<uint64_t>(lazy.records());
   for (auto _ : state) {
     make_file(path, lazy.records());
-    auto t0 = std::chrono::steady_clock::now();
-    std::vector<pid_t> kids;
-    for (int p = 0; p < procs; ++p) {
-      pid_t pid = fork();
-      if (pid == 0) {
-        int code = 0;
-        try {
-          Station s(path);
-          Rng rng(100 + static_cast<uint64_t>(p));
-          for (int64_t i = 0; i < ops / procs && code == 0; ++i) {
-            switch (i % 3) {
-              case 0:
-                load_row(s.file, 5000000 + static_cast<uint64_t>(p) * 1000000 + static_cast<uint64_t>(i));
-                s.file.ADD();
-                break;
-              case 1:
-                s.file.GET(static_cast<int32_t>(1 + rng.below(static_cast<uint64_t>(lazy.records()))));
-                s.file.RETURN_TIME = static_cast<int32_t>(1 + rng.below(8640000));
-                s.file.PUT();
-                break;
-              default:
-                load_row(s.file, 1 + rng.below(static_cast<uint64_t>(lazy.records())));
-                s.file.GET(s.file.TIME_KEY);
-                break;
-            }
-            if (s.engine.error_code() != 0) code = 1;
+    double seconds = race_processes(procs, [&](int p) -> std::function<bool()> {
+      auto s = std::make_shared<Station>(path);
+      return [s, p, procs, ops, records] {
+        Rng rng(100 + static_cast<uint64_t>(p));
+        for (int64_t i = 0; i < ops / procs; ++i) {
+          switch (i % 3) {
+            case 0:
+              load_row(s->file, 5000000 + static_cast<uint64_t>(p) * 1000000 + static_cast<uint64_t>(i));
+              s->file.ADD();
+              break;
+            case 1:
+              s->file.GET(static_cast<int32_t>(1 + rng.below(records)));
+              s->file.RETURN_TIME = static_cast<int32_t>(1 + rng.below(8640000));
+              s->file.PUT();
+              break;
+            default:
+              load_row(s->file, 1 + rng.below(records));
+              s->file.GET(s->file.TIME_KEY);
+              break;
           }
-        } catch (...) {
-          code = 2;
+          if (s->engine.error_code() != 0) return false;
         }
-        _exit(code);
-      }
-      kids.push_back(pid);
+        return true;
+      };
+    });
+    if (seconds < 0) {
+      state.SkipWithError("a process failed");
+      break;
     }
-    bool ok = true;
-    for (pid_t k : kids) {
-      int status = 0;
-      waitpid(k, &status, 0);
-      ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-    auto t1 = std::chrono::steady_clock::now();
-    if (!ok) state.SkipWithError("a process failed");
-    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    state.SetIterationTime(seconds);
   }
   state.SetItemsProcessed(state.iterations() * (ops / procs) * procs);
 }

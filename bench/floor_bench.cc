@@ -6,9 +6,12 @@
 // have, at random places, with nothing else around them.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "bench/bench_setup.h"
+#include "bench/process_race.h"
 #include "bench/signout_rows.h"
 
 namespace tav::bench {
@@ -32,7 +36,8 @@ class FloorFiles {
  public:
   FloorFiles(const std::string& dir, int64_t records) : records_(records) {
     std::string base = dir + "/FLOOR" + std::to_string(records);
-    data_ = make(base + ".DAT", kDataStart + records * kSlot);
+    paths_[0] = base + ".DAT";
+    data_ = make(paths_[0], kDataStart + records * kSlot);
     for (int k = 0; k < 2; ++k) {
       // Full nodes, as BUILD makes them: the leaves, then levels of inner nodes up to the root.
       int per_node = 499 / kEntrySize[k];
@@ -44,7 +49,21 @@ class FloorFiles {
         nodes += level;
       }
       nodes_[k] = nodes;
-      keys_[k] = make(base + ".K0" + std::to_string(k + 1), (1 + nodes) * kNode);
+      paths_[k + 1] = base + ".K0" + std::to_string(k + 1);
+      keys_[k] = make(paths_[k + 1], (1 + nodes) * kNode);
+    }
+  }
+  FloorFiles(const FloorFiles&) = delete;
+  FloorFiles& operator=(const FloorFiles&) = delete;
+
+  // New descriptors for the same files, as another station has: a process started by fork
+  // shares its parent's, and with them the parent's locks.
+  void reopen() {
+    int* fds[3] = {&data_, &keys_[0], &keys_[1]};
+    for (int i = 0; i < 3; ++i) {
+      ::close(*fds[i]);
+      *fds[i] = ::open(paths_[i].c_str(), O_RDWR | O_CLOEXEC);
+      if (*fds[i] < 0) throw std::runtime_error("cannot open " + paths_[i]);
     }
   }
   ~FloorFiles() {
@@ -74,6 +93,7 @@ class FloorFiles {
   }
 
   int64_t records_;
+  std::string paths_[3];
   int data_;
   int keys_[2];
   int64_t leaves_[2];
@@ -81,14 +101,19 @@ class FloorFiles {
   int depth_[2];
 };
 
+// Waits as the engine does when another station has the lock: a pause of 1 ms, then 2 ms.
 void lock_header(int fd, short type) {
   struct flock fl {};
   fl.l_type = type;
   fl.l_whence = SEEK_SET;
   fl.l_start = 0;
   fl.l_len = 1;
-  if (::fcntl(fd, type == F_UNLCK ? F_OFD_SETLK : F_OFD_SETLKW, &fl) < 0) {
-    throw std::runtime_error("lock");
+  long pause_ns = 1000000;
+  while (::fcntl(fd, F_OFD_SETLK, &fl) < 0) {
+    if (errno != EAGAIN && errno != EACCES) throw std::runtime_error("lock");
+    timespec ts{0, pause_ns};
+    ::nanosleep(&ts, nullptr);
+    pause_ns = 2000000;
   }
 }
 
@@ -133,7 +158,7 @@ void floor_add(const FloorFiles& f, Buffers& b, Rng& rng) {
 
 // lock, header, unlock (the counts), key header, path, slot.
 void floor_get_key(const FloorFiles& f, Buffers& b, Rng& rng) {
-  lock_header(f.data(), F_WRLCK);
+  lock_header(f.data(), F_RDLCK);
   read_header(f, b);
   lock_header(f.data(), F_UNLCK);
   read_key_path(f, 0, b, rng);
@@ -143,7 +168,7 @@ void floor_get_key(const FloorFiles& f, Buffers& b, Rng& rng) {
 // 4 calls: GET by number: the counts under the lock, the slot.
 off_t floor_get_number(const FloorFiles& f, Buffers& b, Rng& rng) {
   off_t at = slot_at(1 + static_cast<int64_t>(rng.below(f.records())));
-  lock_header(f.data(), F_WRLCK);
+  lock_header(f.data(), F_RDLCK);
   read_header(f, b);
   (void)!::pread(f.data(), b.slot, kSlot, at);
   lock_header(f.data(), F_UNLCK);
@@ -196,7 +221,7 @@ void floor_delete(const FloorFiles& f, Buffers& b, Rng& rng) {
 // The next entry of a pass: the counts under the lock, the key's header and the current leaf
 // again (another station may have changed it), the slot.
 void floor_next_key(const FloorFiles& f, Buffers& b, Rng& rng) {
-  lock_header(f.data(), F_WRLCK);
+  lock_header(f.data(), F_RDLCK);
   read_header(f, b);
   lock_header(f.data(), F_UNLCK);
   (void)!::pread(f.key(0), b.node, kNode, 0);
@@ -218,6 +243,35 @@ class LazyFloor {
   std::unique_ptr<FloorFiles> files_;
 };
 
+// The engine's 1-against-4 work as bare system calls: `procs` processes, each with its own
+// descriptors, sharing `ops` operations (ADD, GET + PUT, GET by key in turn) on one set of files.
+void floor_processes(benchmark::State& state, LazyFloor& lazy, int procs, int64_t ops) {
+  FloorFiles& shared = lazy.get();
+  for (auto _ : state) {
+    double seconds = race_processes(procs, [&](int p) -> std::function<bool()> {
+      shared.reopen();
+      return [&shared, p, procs, ops] {
+        Buffers b{};
+        Rng rng(100 + static_cast<uint64_t>(p));
+        for (int64_t i = 0; i < ops / procs; ++i) {
+          switch (i % 3) {
+            case 0: floor_add(shared, b, rng); break;
+            case 1: floor_put(shared, b, rng); break;
+            default: floor_get_key(shared, b, rng); break;
+          }
+        }
+        return true;
+      };
+    });
+    if (seconds < 0) {
+      state.SkipWithError("a process failed");
+      break;
+    }
+    state.SetIterationTime(seconds);
+  }
+  state.SetItemsProcessed(state.iterations() * (ops / procs) * procs);
+}
+
 }  // namespace
 
 void register_floor_benchmarks(const BenchConfig& config) {
@@ -225,8 +279,14 @@ void register_floor_benchmarks(const BenchConfig& config) {
   const std::pair<const char*, Op> ops[] = {
       {"add", floor_add},         {"get_key", floor_get_key}, {"put", floor_put},
       {"put_key", floor_put_key}, {"delete", floor_delete},   {"next_key", floor_next_key}};
+  std::map<int64_t, std::shared_ptr<LazyFloor>> files;
+  auto file = [&](int64_t n) {
+    auto& f = files[n];
+    if (!f) f = std::make_shared<LazyFloor>(config.dir, n);
+    return f;
+  };
   for (int64_t n : config.sizes) {
-    auto lazy = std::make_shared<LazyFloor>(config.dir, n);
+    auto lazy = file(n);
     for (const auto& [name, op] : ops) {
       benchmark::RegisterBenchmark(
           ("floor/" + std::string(name) + "/" + std::to_string(n)).c_str(),
@@ -237,6 +297,15 @@ void register_floor_benchmarks(const BenchConfig& config) {
             for (auto _ : state) op(f, b, rng);
           });
     }
+  }
+  auto small = file(10000);
+  for (int procs : {1, 4}) {
+    int64_t ops = config.concurrent_ops;
+    benchmark::RegisterBenchmark(("floor/procs" + std::to_string(procs) + "/" + std::to_string(ops)).c_str(),
+                                 [small, procs, ops](benchmark::State& st) { floor_processes(st, *small, procs, ops); })
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
   }
 }
 

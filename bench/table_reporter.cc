@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <map>
 #include <tuple>
 
 namespace tav::bench {
@@ -109,19 +110,32 @@ void TableReporter::print_table(std::ostream& out) const {
       out << line;
     }
   }
-  // Several processes changing one file: total operations per second against one process.
-  bool header = false;
+  // Several processes changing one file: total operations per second against one process, for
+  // the engine and for the bare system calls of the same work (what this machine allows).
+  std::map<std::string, std::map<std::string, double>> per_side;  // side -> "procsN" -> ops/s
+  std::string ops;
   for (const auto& key : order) {
     if (key.first.rfind("procs", 0) != 0) continue;
-    for (const auto& [side, cell] : cells_.at(key)) {
-      if (!header) {
-        out << "\nprocesses changing one file: total operations per second\n";
-        header = true;
-      }
-      std::snprintf(line, sizeof line, "%-8s %-10s %9s ops  %12.0f ops/s\n", side.c_str(),
-                    key.first.c_str(), key.second.c_str(), cell.items_per_s);
-      out << line;
+    ops = key.second;
+    for (const auto& [side, cell] : cells_.at(key)) per_side[side][key.first] = cell.items_per_s;
+  }
+  if (per_side.empty()) return;
+  out << "\nprocesses changing one file, " << ops << " operations in all: operations per second\n";
+  std::snprintf(line, sizeof line, "%-8s | %12s %12s | %9s\n", "side", "1 process", "4 processes",
+                "4/1");
+  out << line << std::string(48, '-') << '\n';
+  for (const auto& [side, rates] : per_side) {
+    auto rate = [&](const char* k) {
+      auto it = rates.find(k);
+      return it == rates.end() ? 0.0 : it->second;
+    };
+    char ratio[32] = "-";
+    if (rate("procs1") > 0 && rate("procs4") > 0) {
+      std::snprintf(ratio, sizeof ratio, "%.2f", rate("procs4") / rate("procs1"));
     }
+    std::snprintf(line, sizeof line, "%-8s | %12.0f %12.0f | %9s\n", side.c_str(), rate("procs1"),
+                  rate("procs4"), ratio);
+    out << line;
   }
 }
 
