@@ -276,7 +276,10 @@ void register_engine_benchmarks(const BenchConfig& config) {
     reg("delete", bm_delete);
     reg("next_key", bm_next_key);
   }
-  auto big = file(config.build_size);
+  // BUILD packs every key node full, which would change what ADD and DELETE meet on the file of
+  // that size; it gets a file of its own.
+  auto big = std::make_shared<LazyFile>(config.dir + "/B" + std::to_string(config.build_size) + ".DAT",
+                                        config.build_size);
   benchmark::RegisterBenchmark(("engine/build/" + std::to_string(config.build_size)).c_str(),
                                [big](benchmark::State& st) { bm_build(st, *big); })
       ->Unit(benchmark::kMillisecond)

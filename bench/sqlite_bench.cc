@@ -352,7 +352,9 @@ void register_sqlite_benchmarks(const BenchConfig& config) {
     reg("delete", bm_delete);
     reg("next_key", bm_pass);
   }
-  auto big = table(config.build_size);
+  // Made anew, the indexes are packed; the table of the single-record work keeps its own.
+  auto big = std::make_shared<LazyTable>(config.dir + "/build-" + std::to_string(config.build_size) + ".db",
+                                         config.build_size);
   benchmark::RegisterBenchmark(("sqlite/build/" + std::to_string(config.build_size)).c_str(),
                                [big](benchmark::State& st) { bm_create_index(st, *big); })
       ->Unit(benchmark::kMillisecond)
