@@ -218,40 +218,33 @@ void bm_build(benchmark::State& state, LazyFile& lazy) {
 void bm_processes(benchmark::State& state, LazyFile& lazy, int procs, int64_t ops) {
   const std::string& path = lazy.path();
   const uint64_t records = static_cast<uint64_t>(lazy.records());
-  for (auto _ : state) {
-    make_file(path, lazy.records());
-    double seconds = race_processes(procs, [&](int p) -> std::function<bool()> {
-      auto s = std::make_shared<Station>(path);
-      return [s, p, procs, ops, records] {
-        Rng rng(100 + static_cast<uint64_t>(p));
-        for (int64_t i = 0; i < ops / procs; ++i) {
-          switch (i % 3) {
-            case 0:
-              load_row(s->file, 5000000 + static_cast<uint64_t>(p) * 1000000 + static_cast<uint64_t>(i));
-              s->file.ADD();
-              break;
-            case 1:
-              s->file.GET(static_cast<int32_t>(1 + rng.below(records)));
-              s->file.RETURN_TIME = static_cast<int32_t>(1 + rng.below(8640000));
-              s->file.PUT();
-              break;
-            default:
-              load_row(s->file, 1 + rng.below(records));
-              s->file.GET(s->file.TIME_KEY);
-              break;
+  time_processes(
+      state, procs, ops, [&] { make_file(path, lazy.records()); },
+      [&](int p, int64_t share) -> std::function<bool()> {
+        auto s = std::make_shared<Station>(path);
+        return [s, p, share, records] {
+          Rng rng(100 + static_cast<uint64_t>(p));
+          for (int64_t i = 0; i < share; ++i) {
+            switch (i % 3) {
+              case 0:
+                load_row(s->file, 5000000 + static_cast<uint64_t>(p) * 1000000 + static_cast<uint64_t>(i));
+                s->file.ADD();
+                break;
+              case 1:
+                s->file.GET(static_cast<int32_t>(1 + rng.below(records)));
+                s->file.RETURN_TIME = static_cast<int32_t>(1 + rng.below(8640000));
+                s->file.PUT();
+                break;
+              default:
+                load_row(s->file, 1 + rng.below(records));
+                s->file.GET(s->file.TIME_KEY);
+                break;
+            }
+            if (s->engine.error_code() != 0) return false;
           }
-          if (s->engine.error_code() != 0) return false;
-        }
-        return true;
-      };
-    });
-    if (seconds < 0) {
-      state.SkipWithError("a process failed");
-      break;
-    }
-    state.SetIterationTime(seconds);
-  }
-  state.SetItemsProcessed(state.iterations() * (ops / procs) * procs);
+          return true;
+        };
+      });
 }
 
 }  // namespace

@@ -247,29 +247,23 @@ class LazyFloor {
 // descriptors, sharing `ops` operations (ADD, GET + PUT, GET by key in turn) on one set of files.
 void floor_processes(benchmark::State& state, LazyFloor& lazy, int procs, int64_t ops) {
   FloorFiles& shared = lazy.get();
-  for (auto _ : state) {
-    double seconds = race_processes(procs, [&](int p) -> std::function<bool()> {
-      shared.reopen();
-      return [&shared, p, procs, ops] {
-        Buffers b{};
-        Rng rng(100 + static_cast<uint64_t>(p));
-        for (int64_t i = 0; i < ops / procs; ++i) {
-          switch (i % 3) {
-            case 0: floor_add(shared, b, rng); break;
-            case 1: floor_put(shared, b, rng); break;
-            default: floor_get_key(shared, b, rng); break;
+  time_processes(
+      state, procs, ops, [] {},
+      [&](int p, int64_t share) -> std::function<bool()> {
+        shared.reopen();
+        return [&shared, p, share] {
+          Buffers b{};
+          Rng rng(100 + static_cast<uint64_t>(p));
+          for (int64_t i = 0; i < share; ++i) {
+            switch (i % 3) {
+              case 0: floor_add(shared, b, rng); break;
+              case 1: floor_put(shared, b, rng); break;
+              default: floor_get_key(shared, b, rng); break;
+            }
           }
-        }
-        return true;
-      };
-    });
-    if (seconds < 0) {
-      state.SkipWithError("a process failed");
-      break;
-    }
-    state.SetIterationTime(seconds);
-  }
-  state.SetItemsProcessed(state.iterations() * (ops / procs) * procs);
+          return true;
+        };
+      });
 }
 
 }  // namespace

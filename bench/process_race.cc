@@ -59,4 +59,19 @@ double race_processes(int procs, const std::function<std::function<bool()>(int)>
   return ok ? std::chrono::duration<double>(t1 - t0).count() : -1;
 }
 
+void time_processes(benchmark::State& state, int procs, int64_t ops, const std::function<void()>& fresh,
+                    const std::function<std::function<bool()>(int, int64_t)>& ready) {
+  const int64_t share = ops / procs;
+  for (auto _ : state) {
+    fresh();
+    double seconds = race_processes(procs, [&](int p) { return ready(p, share); });
+    if (seconds < 0) {
+      state.SkipWithError("a process failed");
+      break;
+    }
+    state.SetIterationTime(seconds);
+  }
+  state.SetItemsProcessed(state.iterations() * share * procs);
+}
+
 }  // namespace tav::bench

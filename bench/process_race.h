@@ -3,6 +3,9 @@
 // signal to the last exit. Forking and opening stay out of the figure, for one process as for four.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
 #include <functional>
 
 namespace tav::bench {
@@ -11,5 +14,11 @@ namespace tav::bench {
 // false if it failed. The result is the seconds from the start to the last exit, or a negative
 // number if any process failed.
 double race_processes(int procs, const std::function<std::function<bool()>(int)>& ready);
+
+// A benchmark of `procs` processes sharing `ops` operations: each iteration runs `fresh` (untimed,
+// e.g. to make the file anew), then races the processes; `ready(p, share)` gets process p ready
+// for its `share` of the operations. Reports the operations per second of all together.
+void time_processes(benchmark::State& state, int procs, int64_t ops, const std::function<void()>& fresh,
+                    const std::function<std::function<bool()>(int, int64_t)>& ready);
 
 }  // namespace tav::bench
