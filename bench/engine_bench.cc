@@ -3,11 +3,9 @@
 // and the keys' tops), on 10,000 and 1,000,000 records; BUILD of both keys; and several processes
 // changing one file at once against one process alone.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
-#include <functional>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
