@@ -230,17 +230,15 @@ std::optional<int32_t> parse_date(std::string_view text, int default_year) {
   if (text.empty()) return 0;
 
   if (all_digits(text)) {
-    std::string_view mm = text.substr(0, 2), dd = text.substr(2, 2);
-    switch (text.size()) {
-      case 4:
-        if (default_year == 0) return std::nullopt;
-        return exact_date(to_int(mm), to_int(dd), default_year, default_year);
-      case 6:
-      case 8:
-        return exact_date(to_int(mm), to_int(dd), to_int(text.substr(4)), default_year);
-      default:
-        return std::nullopt;
+    // Only the run-together lengths name a month and a day; anything shorter or between them
+    // (a "6" typed and left) is no date, and must not be cut as if it had four digits.
+    if (text.size() != 4 && text.size() != 6 && text.size() != 8) return std::nullopt;
+    int month = to_int(text.substr(0, 2)), day = to_int(text.substr(2, 2));
+    if (text.size() == 4) {
+      if (default_year == 0) return std::nullopt;
+      return exact_date(month, day, default_year, default_year);
     }
+    return exact_date(month, day, to_int(text.substr(4)), default_year);
   }
 
   // month SEP day [SEP year], one separator throughout

@@ -410,6 +410,68 @@ TEST(ParseTelephone, Table) {
   }
 }
 
+// Whatever an operator leaves in a field reaches these parsers: every prefix of a valid input
+// (a field left half typed), inputs longer than any field, and bytes no keyboard sends must give
+// a value or a refusal, never an exception.
+TEST(TypedInput, ShortPartialLongAndGarbageTextNeverThrows) {
+  std::vector<std::string> inputs;
+  for (std::string whole : {"12/25/2026", "3-14-91", "03141991", "0314", "14:30", "2:30 pm",
+                            "11:59PM", "(212)", "555-0123", "5550123"}) {
+    for (size_t n = 0; n <= whole.size(); ++n) {
+      inputs.push_back(whole.substr(0, n));
+      inputs.push_back(whole.substr(n));  // and every tail
+    }
+  }
+  for (const char* odd : {"/", "-", ":", "//", "--", "::", "/-", "1/", "1-", "1:", "/1", ":1",
+                          "a", "p", "am", "pm", "m", "(", ")", "()", "( )", " - ", "1/2/",
+                          "99999999999999999999", "12/12/99999999999999999999", "\t", "\x01",
+                          "\xff\xfe", "1\0002"}) {
+    inputs.emplace_back(odd);
+  }
+  inputs.emplace_back(std::string(1, '\0'));
+  inputs.emplace_back(std::string(300, '9'));
+  inputs.emplace_back(std::string(300, '/'));
+  inputs.push_back("1/1/" + std::string(200, '0') + "1991");
+  for (int b = 0; b < 256; ++b) inputs.emplace_back(1, static_cast<char>(b));
+
+  for (const std::string& text : inputs) {
+    for (int year : {0, 2026}) {
+      EXPECT_NO_THROW(parse_date(text, year)) << '"' << text << '"';
+    }
+    EXPECT_NO_THROW(parse_time(text)) << '"' << text << '"';
+    EXPECT_NO_THROW(parse_area_code(text)) << '"' << text << '"';
+    EXPECT_NO_THROW(parse_phone(text)) << '"' << text << '"';
+  }
+}
+
+TEST(TypedInput, FieldsLeftHalfTypedAreRefusedOrRead) {
+  struct Case {
+    const char* text;
+    std::optional<int32_t> date;  // this year 2026
+    std::optional<int32_t> time;
+  };
+  const std::vector<Case> cases = {
+      {"6", std::nullopt, make_time(6, 0)},
+      {"12", std::nullopt, make_time(12, 0)},
+      {"122", std::nullopt, make_time(1, 22)},
+      {"1225", make_date(12, 25, 2026), make_time(12, 25)},
+      {"12252", std::nullopt, std::nullopt},
+      {"122526", make_date(12, 25, 2026), std::nullopt},
+      {"1225202", std::nullopt, std::nullopt},
+      {"12/", std::nullopt, std::nullopt},
+      {"12/2", make_date(12, 2, 2026), std::nullopt},
+      {"12/25/", std::nullopt, std::nullopt},
+      {"12/25/2", make_date(12, 25, 2002), std::nullopt},
+      {"1", std::nullopt, make_time(1, 0)},
+      {"14:", std::nullopt, std::nullopt},
+      {"14:3", std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(parse_date(c.text, 2026), c.date) << '"' << c.text << '"';
+    EXPECT_EQ(parse_time(c.text), c.time) << '"' << c.text << '"';
+  }
+}
+
 TEST(ParseAndFormat, TypedValuesShowAsTyped) {
   EXPECT_EQ(format_mmddyyyy(*parse_date("3/14/91")), "03/14/1991");
   EXPECT_EQ(format_hhmm_ampm(*parse_time("2:30 PM")), "02:30PM");

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 
+#include "storage/clock.h"
 #include "storage/date_time.h"
 #include "ui/storage_date_time_codec.h"
 
@@ -95,6 +96,40 @@ TEST(DisplayFormat, ReadsTypedValuesAndRefusesBadOnes) {
     EXPECT_EQ(ok, c.ok) << c.name;
     EXPECT_EQ(v, c.ok ? c.value : -7) << c.name << " (a refused value leaves the variable alone)";
   }
+}
+
+// Whatever is left in a field of any format is read or refused, never thrown: one character,
+// half-typed values, text longer than the field, and bytes no keyboard sends.
+TEST(DisplayFormat, AnyTypedTextIsReadOrRefusedWithoutThrowing) {
+  storage::FakeClock clock(day_number(6, 1, 2026), 1);
+  const StorageDateTimeCodec with_year(&clock);
+  const Format formats[] = {fmt::text(10), fmt::upper(10), fmt::right_text(10), fmt::number(5),
+                            fmt::number(12, true), fmt::mmddyy(), fmt::mmddyyyy(),
+                            fmt::month_day_year(), fmt::hhmm(), fmt::hhmm_ampm(),
+                            fmt::area_code(), fmt::phone()};
+  std::vector<std::string> typed = {"6", "1", "-", "+", "/", ":", "(", ")", "12/", "12/2",
+                                    "12/25/", "1:", "14:3", "5-", "555-", "(2", "--1", "+-1",
+                                    "9999999999999999999", "-9223372036854775808",
+                                    std::string(80, '9'), std::string(80, 'x'), "\xff", "\x1b[2J",
+                                    std::string(1, '\0')};
+  for (const Format& f : formats) {
+    for (const std::string& t : typed) {
+      int64_t wide = -7;
+      int32_t date = -7;
+      char text[10];
+      std::memset(text, ' ', sizeof text);
+      for (const DateTimeCodec* codec : {static_cast<const DateTimeCodec*>(&kCodec),
+                                         static_cast<const DateTimeCodec*>(&with_year)}) {
+        EXPECT_NO_THROW(parse_value(f, t, *bind(wide), *codec)) << '"' << t << '"';
+        EXPECT_NO_THROW(parse_value(f, t, *bind(date), *codec)) << '"' << t << '"';
+        EXPECT_NO_THROW(parse_value(f, t, *bind(text), *codec)) << '"' << t << '"';
+      }
+    }
+  }
+  // The one-character date of a real field, as the board reads it with this year known.
+  int32_t date = -7;
+  EXPECT_FALSE(parse_value(fmt::mmddyy(), "6       ", *bind(date), with_year));
+  EXPECT_EQ(date, -7);
 }
 
 TEST(DisplayFormat, NumbersThatDoNotFitTheVariableAreRefused) {
