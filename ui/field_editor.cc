@@ -30,13 +30,15 @@ void LineEditor::type(char c, bool insert) {
     fresh_ = false;
   }
   if (upper_) c = upper_of(c);
+  // A full field keeps taking its last character, as a typewriter at the margin would.
+  size_t at = static_cast<size_t>(std::min(pos_, w - 1));
   if (insert) {
-    text_.insert(static_cast<size_t>(pos_), 1, c);
+    text_.insert(at, 1, c);
     text_.pop_back();
   } else {
-    text_[static_cast<size_t>(pos_)] = c;
+    text_[at] = c;
   }
-  if (pos_ < w - 1) ++pos_;
+  pos_ = static_cast<int>(at) + 1;
 }
 
 bool LineEditor::handle(int key, bool insert) {
@@ -47,7 +49,7 @@ bool LineEditor::handle(int key, bool insert) {
   }
   switch (key) {
     case kLeft:
-      if (pos_ > 0) --pos_;
+      pos_ = std::max(cursor() - 1, 0);
       break;
     case kRight:
       if (pos_ < w - 1) ++pos_;
@@ -56,9 +58,11 @@ bool LineEditor::handle(int key, bool insert) {
       pos_ = 0;
       break;
     case kEnd:
-      pos_ = std::min(last_used(text_, 0, text_.size()), std::max(w - 1, 0));
+      pos_ = last_used(text_, 0, text_.size());
       break;
     case kBackspace:
+      // From past the end of a full field this takes its last character, so that as many
+      // Backspaces as characters typed leave the field empty.
       if (pos_ > 0) {
         --pos_;
         text_.erase(static_cast<size_t>(pos_), 1);
@@ -67,6 +71,7 @@ bool LineEditor::handle(int key, bool insert) {
       break;
     case kDel:
       if (w > 0) {
+        pos_ = cursor();
         text_.erase(static_cast<size_t>(pos_), 1);
         text_.push_back(' ');
       }

@@ -2,6 +2,7 @@
 // text being typed, the cursor position and what each editing key does to them.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -16,7 +17,9 @@ class LineEditor {
   bool handle(int key, bool insert);
 
   const std::string& text() const { return text_; }
-  int cursor() const { return pos_; }  // 0-based, always inside the field
+  // 0-based, always inside the field: after the last cell is typed the editing position is
+  // past the end, and the cursor is shown on that last cell.
+  int cursor() const { return std::max(std::min(pos_, static_cast<int>(text_.size()) - 1), 0); }
   bool fresh() const { return fresh_; }
 
  private:

@@ -217,6 +217,64 @@ TEST(FieldEditing, EditingKeysInAnEntryField) {
   }
 }
 
+// A field typed to its last cell: the editing keys work on what was typed, the last character
+// included.
+TEST(FieldEditing, AFullFieldIsEditedFromItsEnd) {
+  const EditCase cases[] = {
+      {"five Backspaces empty a full field", {"12:30", "Backspace", "Backspace", "Backspace",
+                                              "Backspace", "Backspace", "Enter"}, "     "},
+      {"Backspace takes the last character", {"12:30", "Backspace", "Enter"}, "12:3 "},
+      {"two Backspaces and retyping", {"12:30", "Backspace", "Backspace", "45", "Enter"},
+       "12:45"},
+      {"End on a full field, then Backspace", {"Home", "End", "Backspace", "Enter"}, "ABCD "},
+      {"Left from the end lands before the last", {"12:30", "Left", "Del", "Enter"}, "12:0 "},
+      {"typing on a full field replaces its last", {"12:30", "9", "Enter"}, "12:39"},
+  };
+  for (const EditCase& c : cases) {
+    Fixture f;
+    char text[5];
+    std::memcpy(text, "ABCDE", 5);
+    WindowDesc s;
+    s.rows = 3;
+    s.cols = 20;
+    s.fields = {entry(2, 2, fmt::text(5), bind(text))};
+    f.backend.add(std::vector<std::string>(c.keys));
+    Window w(f.ui, s);
+    w.accept();
+    EXPECT_EQ(str(text, 5), c.result) << c.name;
+  }
+}
+
+TEST(FieldEditing, FiveBackspacesAfterAFullTimeLeaveItEmpty) {
+  Fixture f;
+  int32_t time = 0;
+  WindowDesc s;
+  s.rows = 3;
+  s.cols = 20;
+  s.row = 1;
+  s.col = 1;
+  s.fields = {entry(2, 2, fmt::hhmm(), bind(time))};
+  f.backend.add({"09:15", "Backspace", "Backspace", "Backspace", "Backspace", "Backspace"});
+  Window w(f.ui, s);
+  EXPECT_THROW(w.accept(), ScriptExhausted);
+  EXPECT_EQ(screen_text(f.backend.screen(), 2, 2, 5), "     ");
+  EXPECT_EQ(f.backend.screen().cursor_col + 1, 2);  // back at the field's first cell
+}
+
+TEST(FieldEditing, AOneCharacterDateIsRefusedNotFatal) {
+  Fixture f;
+  int32_t date = day_number(1, 2, 1990);
+  WindowDesc s;
+  s.rows = 3;
+  s.cols = 20;
+  s.fields = {entry(2, 2, fmt::mmddyy(), bind(date))};
+  f.backend.add({"6", "Enter"});
+  Window w(f.ui, s);
+  EXPECT_THROW(w.accept(), ScriptExhausted);  // still in the field, waiting for a correction
+  EXPECT_EQ(f.backend.beeps(), 1);
+  EXPECT_EQ(date, day_number(1, 2, 1990));
+}
+
 TEST(FieldEditing, InvalidDateIsRefusedWithABeepAndTheCursorStays) {
   Fixture f;
   int32_t date = day_number(1, 2, 1990);
