@@ -38,7 +38,8 @@ std::optional<std::string> rostel_line(const data::SignoutRecord& r, int32_t tod
   return person + " out " + out_date + " at " + out_time + " until " + due_date + " at " + due_time + reason;
 }
 
-int run_rostel(storage::Engine& engine, const std::string& dir, std::ostream& out, std::ostream& err) {
+int run_rostel(storage::Engine& engine, const std::string& dir, std::ostream& out, std::ostream& err,
+               const LineText& text) {
   engine.set_stop_handler([&err](const std::string& path, int code) {
     err << storage::stop_message(path, code) << " " << storage::error_text(code) << "\n";
     err.flush();
@@ -61,7 +62,7 @@ int run_rostel(storage::Engine& engine, const std::string& dir, std::ostream& ou
         break;
       }
       if (auto line = rostel_line(SGN.record(), engine.clock().today())) {
-        out << *line << "\n\r";
+        out << text.line(*line);
       } else {
         SGN.RELEASE();
       }

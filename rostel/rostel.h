@@ -8,6 +8,7 @@
 #include <string>
 
 #include "data/signout.h"
+#include "rostel/terminal_text.h"
 #include "storage/engine.h"
 
 namespace tav {
@@ -16,11 +17,13 @@ namespace tav {
 // station that has stopped is taken over instead of waited for without end.
 constexpr int kRostelRetryLimitSeconds = 60;
 
-// Lists the sign-outs of the office in `dir` on `out`, each line ended by LF CR. Returns 0 after
-// a normal end; when the engine stops (the sign-out file or a key file missing or unreadable)
-// writes the file's name and the error on `err` and returns 1. Installs its own stop handler and
-// retry limit on `engine`, whose clock gives today's date.
-int run_rostel(storage::Engine& engine, const std::string& dir, std::ostream& out, std::ostream& err);
+// Lists the sign-outs of the office in `dir` on `out`, each line as `text` writes it (by default
+// the stored bytes ended by LF CR). Returns 0 after a normal end; when the engine stops (the
+// sign-out file or a key file missing or unreadable) writes the file's name and the error on
+// `err` and returns 1. Installs its own stop handler and retry limit on `engine`, whose clock
+// gives today's date.
+int run_rostel(storage::Engine& engine, const std::string& dir, std::ostream& out, std::ostream& err,
+               const LineText& text = LineText::exact());
 
 // The line for one sign-out, without its ending; nothing for a person who is back or for an
 // entry dated after `today`.

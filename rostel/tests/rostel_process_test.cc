@@ -3,7 +3,13 @@
 // system clock, so the records here are dated from it too, and a run that straddles midnight is
 // made again.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
 
 #include <cstdlib>
 #include <fstream>
@@ -86,6 +92,98 @@ TEST(RostelProcess, ListsWhoIsOutOnStandardOutput) {
                      " at 08:00 (Vacation)\n\r");
     return;
   }
+}
+
+// Runs the command in `dir` with its standard output on a pseudo-terminal in raw mode (so the
+// bytes read are exactly those written), in the locale `lc_all`, with `args`.
+std::string run_on_terminal(const ScratchDir& dir, const char* lc_all, std::vector<std::string> args) {
+  int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return "no pty";
+  std::string slave_name = ::ptsname(master);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setsid();
+    int slave = ::open(slave_name.c_str(), O_RDWR);
+    termios t;
+    ::tcgetattr(slave, &t);
+    ::cfmakeraw(&t);
+    ::tcsetattr(slave, TCSANOW, &t);
+    ::dup2(slave, STDOUT_FILENO);
+    ::close(slave);
+    ::close(master);
+    if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
+    ::setenv("LC_ALL", lc_all, 1);
+    std::vector<char*> argv = {const_cast<char*>(ROSTEL_PATH)};
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(ROSTEL_PATH, argv.data());
+    ::_exit(127);
+  }
+  std::string out;
+  char buf[512];
+  for (;;) {  // the read fails with EIO once the command has ended and closed the terminal
+    ssize_t n = ::read(master, buf, sizeof buf);
+    if (n > 0) out.append(buf, static_cast<size_t>(n));
+    else if (n < 0 && errno == EINTR) continue;
+    else break;
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::close(master);
+  return out;
+}
+
+TEST(RostelProcess, OnATerminalWritesTextInItsCharacterSetWithOrdinaryLineEnds) {
+  storage::Clock& clock = storage::system_clock();
+  ScratchDir dir;
+  const int32_t today = clock.today();
+  {
+    storage::Engine engine;
+    data::SignoutFile f(engine);
+    f.set_name(dir.file("SIGNOUT.DAT"));
+    f.create_for_installation();
+    f.SHARE();
+    ASSERT_EQ(engine.error_code(), 0);
+    add(f, "ANN", today, make_time(9, 0), today, make_time(11, 0), "Caf\x82 in Z\x81rich");
+    add(f, "BOB", today, make_time(9, 5), today, make_time(12, 0), "\x1b[2J\x1b[H");
+    f.CLOSE();
+  }
+  struct Case {
+    const char* locale;
+    std::vector<std::string> args;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"C.UTF-8", {}, "BOB out until 12:00 (\xe2\x86\x90[2J\xe2\x86\x90[H)\n"
+                      "ANN out until 11:00 (Caf\xc3\xa9 in Z\xc3\xbcrich)\n"},
+      {"C", {}, "BOB out until 12:00 (?[2J?[H)\nANN out until 11:00 (Caf? in Z?rich)\n"},
+      {"C.UTF-8", {"--raw"}, "BOB out until 12:00 (\x1b[2J\x1b[H)\n\r"
+                             "ANN out until 11:00 (Caf\x82 in Z\x81rich)\n\r"},
+  };
+  for (const Case& c : cases) {
+    std::string out = run_on_terminal(dir, c.locale, c.args);
+    if (clock.today() != today) GTEST_SKIP() << "midnight passed during the test";
+    EXPECT_EQ(out, c.expected) << c.locale << (c.args.empty() ? "" : " --raw");
+  }
+}
+
+TEST(RostelProcess, RawIntoAFileIsTheSameExactStream) {
+  ScratchDir dir;
+  const int32_t today = storage::system_clock().today();
+  {
+    storage::Engine engine;
+    data::SignoutFile f(engine);
+    f.set_name(dir.file("SIGNOUT.DAT"));
+    f.create_for_installation();
+    f.SHARE();
+    add(f, "ANN", today, make_time(9, 0), today, make_time(11, 0), "Caf\x82");
+    f.CLOSE();
+  }
+  Result plain = run_rostel_process(dir);
+  const std::string cmd = "cd '" + dir.path() + "' && '" ROSTEL_PATH "' --raw >'" + dir.file("raw.txt") + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_EQ(slurp(dir.file("raw.txt")), plain.out);
+  EXPECT_NE(plain.out.find("Caf\x82)\n\r"), std::string::npos) << plain.out;
 }
 
 TEST(RostelProcess, MissingFileEndsWithItsNameOnStandardError) {
