@@ -42,7 +42,7 @@ bench: deps
 
 fuzz: deps
 	cmake -S . -B build-fuzz $(CMAKE_GEN) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAV_FUZZ=ON
-	cmake --build build-fuzz -j $(JOBS) --target fuzz_data_file fuzz_key_file fuzz_memo_file fuzz_check
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_data_file fuzz_key_file fuzz_memo_file fuzz_check fuzz_typed_input
 	bash scripts/fuzz.sh build-fuzz
 
 stress: build

@@ -10,7 +10,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 status=0
 # Each input is written to files: memory-backed ones when there are, for more runs a second.
 [ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=${TMPDIR:-/dev/shm}
-for target in fuzz_data_file fuzz_key_file fuzz_memo_file fuzz_check; do
+for target in fuzz_data_file fuzz_key_file fuzz_memo_file fuzz_check fuzz_typed_input; do
   bin="$build/fuzz/$target"
   if [ ! -x "$bin" ]; then
     echo "no $bin: configure with clang and -DTAV_FUZZ=ON (make fuzz does)" >&2

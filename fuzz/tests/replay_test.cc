@@ -9,6 +9,7 @@
 #include <map>
 
 #include "fuzz/fuzz_bodies.h"
+#include "fuzz/typed_input.h"
 #include "storage/tests/scratch_dir.h"
 
 namespace tav::fuzz {
@@ -21,7 +22,10 @@ TEST(FuzzReplay, CorpusAndPastCrashesRunCleanly) {
   const std::map<std::string, Body> bodies = {{"fuzz_data_file", fuzz_data_file},
                                               {"fuzz_key_file", fuzz_key_file},
                                               {"fuzz_memo_file", fuzz_memo_file},
-                                              {"fuzz_check", fuzz_check}};
+                                              {"fuzz_check", fuzz_check},
+                                              {"fuzz_typed_input", [](const FuzzDir&, const uint8_t* data, size_t size) {
+                                                 fuzz_typed_input(data, size);
+                                               }}};
   storage::testing::ScratchDir scratch;
   FuzzDir dir(scratch.path());
   int inputs = 0;
@@ -39,7 +43,7 @@ TEST(FuzzReplay, CorpusAndPastCrashesRunCleanly) {
       }
     }
   }
-  EXPECT_GE(inputs, 7);  // the seed corpus at least
+  EXPECT_GE(inputs, 13);  // the seed corpus at least
 }
 
 }  // namespace
