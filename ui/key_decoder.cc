@@ -141,6 +141,31 @@ int modified_key(int key, int mods) {
   return kNoKey;  // F-keys, Backspace, ... with Ctrl or Alt are not keys of ours
 }
 
+// What a control byte typed on its own is.
+int control_key(uint8_t b) {
+  switch (b) {
+    case '\r': return kEnter;
+    case '\n': return kCtrlEnter;
+    case '\t': return kTab;
+    case 0x08: case 0x7F: return kBackspace;
+    case kEscByte: return kEsc;
+    default: return kNoKey;
+  }
+}
+
+// The control byte that Ctrl with a character stands for (Ctrl+J a line feed, Ctrl+[ an Esc),
+// or -1 when there is none.
+int control_byte_of(long code) {
+  if ((code >= 'a' && code <= 'z') || (code >= '@' && code <= '_')) return static_cast<int>(code & 0x1F);
+  if (code == ' ') return 0;
+  if (code == '?') return 0x7F;
+  return -1;
+}
+
+// kitty's own numbers for keys without a character: locks, Print, Pause, Menu, F13 to F35,
+// media keys and the modifier keys pressed alone. None is a key of ours.
+bool kitty_private_key(long code) { return code >= 57344 && code <= 63743; }
+
 // A key reported by its Unicode code point (kitty CSI u, xterm CSI 27;m;k~).
 int codepoint_key(long code, int mods) {
   mods &= ~kLocks;
@@ -155,7 +180,14 @@ int codepoint_key(long code, int mods) {
   if (int k = kitty_keypad_key(code); k != kNoKey) {
     return is_printable(k) ? ((mods & ~kShift) ? kNoKey : k) : modified_key(k, mods);
   }
-  if (code < 32 || code > 0x10FFFF || (mods & (kCtrl | kSuper | kHyper))) return kNoKey;
+  if (kitty_private_key(code) || (mods & (kSuper | kHyper))) return kNoKey;
+  if (mods & kCtrl) {
+    // The key a terminal without the protocol sends as a control byte, and the board takes as
+    // that byte: Ctrl+J is Ctrl+Enter's alternative there, Ctrl+M is Enter.
+    const int byte = control_byte_of(code);
+    return (mods & kAlt) || byte < 0 ? kNoKey : control_key(static_cast<uint8_t>(byte));
+  }
+  if (code < 32 || code > 0x10FFFF) return kNoKey;
   if ((mods & kShift) && code >= 'a' && code <= 'z') code -= 'a' - 'A';
   if (mods & kAlt) return alt_char_key(static_cast<char32_t>(code));
   auto b = unicode_to_cp437(static_cast<char32_t>(code));
@@ -195,6 +227,15 @@ int csi_key(std::string_view params, char final, bool alt) {
   if (!params.empty() && (params[0] < '0' || params[0] > ';')) return kNoKey;  // private marker
   for (char c : params) {
     if (c < '0' || c > ';') return kNoKey;  // intermediate bytes: not a key report
+  }
+  // kitty reports a key's release as event type 3 after the modifiers ("13;5:3u"): the press
+  // has been taken already.
+  if (size_t semi = params.find(';'); semi != std::string_view::npos) {
+    std::string_view mods = params.substr(semi + 1);
+    mods = mods.substr(0, mods.find(';'));
+    if (size_t colon = mods.find(':'); colon != std::string_view::npos && mods.substr(colon + 1) == "3") {
+      return kNoKey;
+    }
   }
   const auto p = parse_params(params);
   switch (final) {
@@ -304,15 +345,11 @@ void KeyDecoder::step(uint8_t b) {
 }
 
 void KeyDecoder::step_ground(uint8_t b) {
-  switch (b) {
-    case kEscByte: state_ = State::kEsc; return;
-    case '\r': return emit(kEnter);
-    case '\n': return emit(kCtrlEnter);
-    case '\t': return emit(kTab);
-    case 0x08: case 0x7F: return emit(kBackspace);
-    default: break;
+  if (b == kEscByte) {
+    state_ = State::kEsc;
+    return;
   }
-  if (b < 0x20) return emit(kNoKey);
+  if (b < 0x20 || b == 0x7F) return emit(control_key(b));
   if (b < 0x7F) return emit(b);
   if (b >= 0xC2 && b <= 0xF4) {
     utf8_left_ = b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;

@@ -20,15 +20,11 @@
 #include <stdexcept>
 
 #include "ui/cp437.h"
+#include "ui/key_reporting.h"
 
 namespace tav::ui {
 
 namespace {
-
-// Ask terminals to tell modified keys apart (xterm modifyOtherKeys, kitty's CSI u, Alt as an
-// Esc prefix), and the exact undoing of it.
-constexpr std::string_view kKeyReportingOn = "\x1b[>4;1m\x1b[>1u\x1b[?1036h";
-constexpr std::string_view kKeyReportingOff = "\x1b[>4;0m\x1b[<u\x1b[?1036l";
 
 constexpr int kCrashSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
                                  SIGBUS, SIGFPE,  SIGILL, SIGABRT};
@@ -152,6 +148,11 @@ struct TerminalBackend::Impl {
   void account_time();
   void wait_for_input(int wait_ms);
   void hang_up();
+  std::string term_name() const {
+    if (!opts.term.empty()) return opts.term;
+    const char* t = getenv("TERM");
+    return t != nullptr ? t : "";
+  }
 };
 
 void TerminalBackend::Impl::start() {
@@ -193,11 +194,21 @@ void TerminalBackend::Impl::start() {
   }
   if (screen == nullptr) {
     uninstall_signals();
-    throw std::runtime_error("unknown terminal type " +
-                             (opts.term.empty() ? std::string(getenv("TERM") ? getenv("TERM") : "")
-                                                : opts.term));
+    throw std::runtime_error("unknown terminal type " + term_name());
   }
   set_term(screen);
+  // A terminal that cannot place the cursor (TERM=dumb, a printing terminal) would show the
+  // screen as one garbled stream: refuse it as plainly as an unknown type.
+  const char* cup = tigetstr(const_cast<char*>("cup"));
+  if (cup == nullptr || cup == reinterpret_cast<const char*>(-1)) {
+    endwin();
+    delscreen(screen);
+    screen = nullptr;
+    uninstall_signals();
+    throw std::runtime_error("terminal type " + term_name() +
+                             " cannot place the cursor; the board needs one that can "
+                             "(TERM=xterm-256color, screen, tmux, linux ...)");
+  }
   raw();
   nonl();
   noecho();
@@ -210,7 +221,7 @@ void TerminalBackend::Impl::start() {
   }
   std::fill(std::begin(pair_of), std::end(pair_of), short{0});
 
-  std::string undo(kKeyReportingOff);
+  std::string undo = key_reporting_restore();
   append_cap(undo, "sgr0");
   append_cap(undo, "cnorm");
   append_cap(undo, "rmcup");
@@ -219,7 +230,8 @@ void TerminalBackend::Impl::start() {
   restore.length = undo.size();
 
   fflush(out_fp);
-  write_all(opts.out_fd, kKeyReportingOn.data(), kKeyReportingOn.size());
+  const std::string on = key_reporting_on();
+  write_all(opts.out_fd, on.data(), on.size());
   last_ms = clock.monotonic_ms();
   full_repaint = true;
   check_size();
@@ -233,7 +245,8 @@ void TerminalBackend::Impl::start() {
 void TerminalBackend::Impl::stop() {
   if (screen != nullptr) {
     fflush(out_fp);
-    write_all(opts.out_fd, kKeyReportingOff.data(), kKeyReportingOff.size());
+    const std::string off = key_reporting_restore();
+    write_all(opts.out_fd, off.data(), off.size());
     curs_set(1);
     endwin();
     delscreen(screen);

@@ -1,7 +1,10 @@
 #include "ui/key_decoder.h"
+#include "ui/key_reporting.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace tav::ui {
@@ -61,6 +64,20 @@ TEST(KeyDecoder, SequenceTable) {
       {"\x1b[97u\x1b[97;2u\x1b[99;5u", {'a', 'A', kNoKey}},
       {"\x1b[57414u\x1b[57399u\x1b[57421;5u", {kEnter, '0', kCtrlPgUp}},
       {"\x1b[13:3;5u", {kCtrlEnter}},  // sub-parameters are ignored
+      // kitty: Ctrl with a character is the control byte it stands for.
+      {"\x1b[106;5u\x1b[74;6u\x1b[109;5u\x1b[105;5u\x1b[104;5u\x1b[91;5u",
+       {kCtrlEnter, kCtrlEnter, kEnter, kTab, kBackspace, kEsc}},
+      {"\x1b[106;69u\x1b[106;133u\x1b[106:74;5u\x1b[106;5;106u", {kCtrlEnter, kCtrlEnter, kCtrlEnter, kCtrlEnter}},
+      {"\x1b[99;5u\x1b[49;5u\x1b[32;5u\x1b[233;5u", {kNoKey, kNoKey, kNoKey, kNoKey}},
+      {"\x1b[106;7u\x1b[106;9u\x1b[106;17u", {kNoKey, kNoKey, kNoKey}},  // with Alt, Super, Hyper
+      // kitty: Alt, Meta (as Alt) and Shift with characters; alternate keys and text ignored.
+      {"\x1b[113;3u\x1b[113;4u\x1b[49;3u\x1b[48;3u\x1b[113;33u", {kCtrlEsc, kCtrlEsc, F1, function_key(10), kCtrlEsc}},
+      {"\x1b[120;3u\x1b[97:65;2u\x1b[97;1;97u\x1b[233u", {alt_key('X'), 'A', 'a', 0x82}},
+      // kitty: press, repeat and release; the release is no second key.
+      {"\x1b[13;5:1u\x1b[13;5:2u\x1b[13;5:3u\x1b[97;1:3u\x1b[1;1:3A", {kCtrlEnter, kCtrlEnter, kNoKey, kNoKey, kNoKey}},
+      // kitty's private keys: Caps Lock, F13, Shift alone, media Play.
+      {"\x1b[57358u\x1b[57376u\x1b[57441;2u\x1b[57428u", {kNoKey, kNoKey, kNoKey, kNoKey}},
+      {"\x1b[27;3u\x1b[13;3u\x1b[9;5u\x1b[127;5u", {kNoKey, kNoKey, kNoKey, kNoKey}},
       // Alt with a letter, and the alternatives.
       {"\x1bp\x1bP\x1bx", {alt_key('P'), alt_key('P'), alt_key('X')}},
       {"\x1bq\x1bQ", {kCtrlEsc, kCtrlEsc}},
@@ -174,6 +191,30 @@ TEST(KeyDecoder, ByteAtATimeMatchesBurst) {
   while (auto e = d.next()) keys.push_back(e->key);
   EXPECT_EQ(keys, (std::vector<int>{kCtrlEnter, 0x82, kCtrlHome, function_key(1), kCtrlEnter,
                                     alt_key('P')}));
+}
+
+// What the board sends to the terminal at start and at exit: each change undone by putting back
+// what the user had, never by switching the feature off.
+TEST(KeyReporting, EachChangeIsUndoneByRestoringThePreviousState) {
+  struct Case {
+    std::string_view what, set, restore;
+  };
+  const Case cases[] = {
+      {"modifyOtherKeys", "\x1b[>4;1m", "\x1b[>4m"},            // no value: the configured level
+      {"kitty keyboard protocol", "\x1b[>1u", "\x1b[<u"},        // push, pop
+      {"metaSendsEscape", "\x1b[?1036s\x1b[?1036h", "\x1b[?1036r"},  // XTSAVE, set, XTRESTORE
+  };
+  ASSERT_EQ(std::size(kKeyModes), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(kKeyModes[i].what, cases[i].what);
+    EXPECT_EQ(kKeyModes[i].set, cases[i].set) << cases[i].what;
+    EXPECT_EQ(kKeyModes[i].restore, cases[i].restore) << cases[i].what;
+  }
+  EXPECT_EQ(key_reporting_on(), "\x1b[>4;1m\x1b[>1u\x1b[?1036s\x1b[?1036h");
+  EXPECT_EQ(key_reporting_restore(), "\x1b[?1036r\x1b[<u\x1b[>4m");  // the reverse order
+  for (std::string_view off : {"\x1b[>4;0m", "\x1b[?1036l"}) {
+    EXPECT_EQ(key_reporting_restore().find(off), std::string::npos) << "switched off instead of restored";
+  }
 }
 
 }  // namespace

@@ -144,9 +144,11 @@ TEST(TerminalBackend, RawWhileRunningAndRestoredAfter) {
     tcgetattr(pty.slave(), &now);
     EXPECT_EQ(now.c_lflag & (ICANON | ECHO | ISIG), 0u);
     EXPECT_EQ(now.c_iflag & ICRNL, 0u);  // Enter arrives as CR, Ctrl+J as LF
-    EXPECT_TRUE(pty.wait_for("\x1b[>4;1m\x1b[>1u\x1b[?1036h"));
+    EXPECT_TRUE(pty.wait_for("\x1b[>4;1m\x1b[>1u\x1b[?1036s\x1b[?1036h"));
   }
-  EXPECT_TRUE(pty.wait_for("\x1b[>4;0m\x1b[<u\x1b[?1036l"));
+  EXPECT_TRUE(pty.wait_for("\x1b[?1036r\x1b[<u\x1b[>4m"));
+  EXPECT_EQ(pty.output().find("\x1b[>4;0m"), std::string::npos);  // never switched off
+  EXPECT_EQ(pty.output().find("\x1b[?1036l"), std::string::npos);
   termios after{};
   tcgetattr(pty.slave(), &after);
   EXPECT_TRUE(same_modes(after, pty.original()));
@@ -302,10 +304,23 @@ TEST(TerminalBackend, SignalsAndCrashesRestoreTheTerminal) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "signal " << sig;
     const std::string out = pty.drain();
     EXPECT_NE(out.find("\x1b[>4;1m"), std::string::npos) << "signal " << sig;
-    EXPECT_NE(out.find("\x1b[>4;0m\x1b[<u\x1b[?1036l"), std::string::npos) << "signal " << sig;
+    EXPECT_NE(out.find("\x1b[?1036r\x1b[<u\x1b[>4m"), std::string::npos) << "signal " << sig;
     termios after{};
     tcgetattr(pty.slave(), &after);
     EXPECT_TRUE(same_modes(after, pty.original())) << "signal " << sig;
+  }
+}
+
+TEST(TerminalBackend, RefusesATerminalThatCannotPlaceTheCursor) {
+  for (const char* term : {"dumb", "unknown"}) {
+    Pty pty;
+    try {
+      TerminalBackend backend(storage::system_clock(), options_for(pty, term));
+      ADD_FAILURE() << term << " accepted";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(term), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(pty.drain().find('\x1b'), std::string::npos) << term << ": no escape sequence for a terminal that is refused";
   }
 }
 
