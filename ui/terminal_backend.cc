@@ -12,6 +12,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cwchar>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -101,6 +103,39 @@ void restore_at_exit() {
   if (RestoreData* d = g_restore.load()) restore_now(*d);
 }
 
+// The terminal's alternate character (line drawing, blocks, arrows) for a code page 437 byte,
+// 0 for one it has none for. Double and single lines both become the terminal's single lines.
+// Only valid once the terminal is set up: ACS_* read its table.
+chtype alternate_char(uint8_t ch) {
+  switch (ch) {
+    case 0xC4: case 0xCD: return ACS_HLINE;
+    case 0xB3: case 0xBA: return ACS_VLINE;
+    case 0xDA: case 0xC9: case 0xD5: case 0xD6: return ACS_ULCORNER;
+    case 0xBF: case 0xBB: case 0xB8: case 0xB7: return ACS_URCORNER;
+    case 0xC0: case 0xC8: case 0xD4: case 0xD3: return ACS_LLCORNER;
+    case 0xD9: case 0xBC: case 0xBE: case 0xBD: return ACS_LRCORNER;
+    case 0xC3: case 0xCC: case 0xC6: case 0xC7: return ACS_LTEE;
+    case 0xB4: case 0xB9: case 0xB5: case 0xB6: return ACS_RTEE;
+    case 0xC2: case 0xCB: case 0xD1: case 0xD2: return ACS_TTEE;
+    case 0xC1: case 0xCA: case 0xCF: case 0xD0: return ACS_BTEE;
+    case 0xC5: case 0xCE: case 0xD7: case 0xD8: return ACS_PLUS;
+    case 0xDB: case 0xDC: case 0xDD: case 0xDE: case 0xDF: return ACS_BLOCK;
+    case 0xB0: case 0xB1: case 0xB2: return ACS_CKBOARD;
+    case 0x10: return ACS_RARROW;
+    case 0x11: return ACS_LARROW;
+    case 0x18: case 0x1E: return ACS_UARROW;
+    case 0x19: case 0x1F: return ACS_DARROW;
+    case 0x04: return ACS_DIAMOND;
+    case 0x07: case 0xF9: case 0xFA: return ACS_BULLET;
+    case 0xF8: return ACS_DEGREE;
+    case 0xF1: return ACS_PLMINUS;
+    case 0xF2: return ACS_GEQUAL;
+    case 0xF3: return ACS_LEQUAL;
+    case 0xE3: return ACS_PI;
+    default: return 0;
+  }
+}
+
 void append_cap(std::string& out, const char* name) {
   const char* s = tigetstr(const_cast<char*>(name));
   if (s != nullptr && s != reinterpret_cast<const char*>(-1)) out += s;
@@ -133,6 +168,7 @@ struct TerminalBackend::Impl {
   int rows = 0;
   int cols = 0;
   bool small = false;
+  bool utf8 = true;    // the locale's character set is UTF-8
   int colors = 0;      // 0 (none), 8 or 16
   short pair_of[128];  // colour pair per attribute without blink, 0 when not made yet
 
@@ -159,13 +195,12 @@ void TerminalBackend::Impl::start() {
   if (!isatty(opts.in_fd) || !isatty(opts.out_fd)) {
     throw std::runtime_error("the screen and keyboard must be a terminal");
   }
-  // Code page 437 goes out as UTF-8; ncursesw writes it only under a UTF-8 locale.
+  // The terminal shows the character set of the user's locale: ncursesw converts to it, and a
+  // UTF-8 stream sent to a terminal that expects another set would show every border as
+  // garbage.
+  if (setlocale(LC_CTYPE, opts.locale.c_str()) == nullptr) setlocale(LC_CTYPE, "C");
   const char* codeset = nl_langinfo(CODESET);
-  if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0) {
-    if (setlocale(LC_CTYPE, "") == nullptr || std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
-      setlocale(LC_CTYPE, "C.UTF-8");
-    }
-  }
+  utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
   int pipe_fds[2];
   if (pipe2(pipe_fds, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe failed");
   wake_r = pipe_fds[0];
@@ -364,6 +399,13 @@ short TerminalBackend::Impl::pair_for(uint8_t attr) {
 
 void TerminalBackend::Impl::draw_cell(int row, int col, Cell cell) {
   wchar_t text[2] = {static_cast<wchar_t>(cp437_to_unicode(cell.ch)), L'\0'};
+  chtype alternate = 0;
+  if (!utf8) {
+    alternate = alternate_char(cell.ch);
+    char mb[MB_LEN_MAX];
+    mbstate_t state{};
+    if (alternate == 0 && wcrtomb(mb, text[0], &state) == static_cast<size_t>(-1)) text[0] = L'?';
+  }
   const int fg = cell.attr & 0x0F;
   const int bg = (cell.attr >> 4) & 0x07;
   attr_t attrs = A_NORMAL;
@@ -376,6 +418,10 @@ void TerminalBackend::Impl::draw_cell(int row, int col, Cell cell) {
     if (fg >= 8) attrs |= A_BOLD;
   }
   if (cell.attr & 0x80) attrs |= A_BLINK;
+  if (alternate != 0) {
+    mvwaddch(stdscr, row, col, alternate | attrs | COLOR_PAIR(pair));
+    return;
+  }
   cchar_t cc;
   setcchar(&cc, text, attrs, pair, nullptr);
   mvwadd_wch(stdscr, row, col, &cc);

@@ -1,5 +1,5 @@
-// The screen and keyboard on a real terminal: shows the 80x25 model through ncurses (UTF-8,
-// 16 colours) and reads raw key bytes from the tty itself, decoded by KeyDecoder. The terminal is
+// The screen and keyboard on a real terminal: shows the 80x25 model through ncurses (in the
+// locale's character set, 16 colours) and reads raw key bytes from the tty itself, decoded by KeyDecoder. The terminal is
 // put back as it was on every way out: destruction, exit(), SIGINT/SIGTERM/SIGHUP and crashes.
 #pragma once
 
@@ -18,6 +18,11 @@ struct TerminalOptions {
   int out_fd = 1;              // the screen: a tty (may be the same one)
   std::string term;            // terminal type; empty: $TERM
   bool handle_signals = true;  // restore on signals and crashes, follow SIGWINCH
+  // The locale whose character set the terminal is taken to use; empty: the user's (LC_ALL,
+  // LC_CTYPE, LANG). Under UTF-8 the screen's characters go out as UTF-8; under any other set
+  // lines and boxes are drawn with the terminal's own alternate characters, and what the set
+  // lacks shows as '?'.
+  std::string locale;
 };
 
 class TerminalBackend final : public Backend {

@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <mutex>
+#include <regex>
 #include <thread>
 
 namespace tav::ui {
@@ -123,6 +124,7 @@ TerminalOptions options_for(const Pty& pty, std::string term = "xterm-256color",
   o.in_fd = o.out_fd = pty.slave();
   o.term = std::move(term);
   o.handle_signals = signals;
+  o.locale = "C.UTF-8";
   return o;
 }
 
@@ -175,6 +177,33 @@ TEST(TerminalBackend, ShowsCodePage437AsUtf8AndSendsOnlyChanges) {
   const std::string sent = pty.output();
   EXPECT_LT(sent.size(), 80u) << testing::PrintToString(sent);
   EXPECT_EQ(sent.find("Board"), std::string::npos);
+}
+
+// A terminal whose locale is not UTF-8 gets no UTF-8: boxes are drawn with its alternate
+// characters (xterm: ESC ( 0 and the letters l q k x m j), other characters in its set or as '?'.
+TEST(TerminalBackend, WithoutUtf8BoxesUseTheTerminalsAlternateCharacters) {
+  Pty pty;
+  pty.start_reading();
+  TerminalOptions o = options_for(pty);
+  o.locale = "C";
+  {
+    TerminalBackend term(storage::system_clock(), o);
+    ScreenImage s;
+    put(s, 2, 10, "\xC9\xCD\xBB\xDA\xC4\xBF");  // double and single top edges
+    put(s, 3, 10, "\xBA\x82\xBA ok");            // sides around an e acute
+    put(s, 4, 10, "\xC8\xCD\xBC");
+    term.present(s);
+    ASSERT_TRUE(pty.wait_for("ok"));
+    ASSERT_TRUE(pty.wait_for("j"));
+  }
+  const std::string out = pty.output();
+  EXPECT_NE(out.find("\x1b(0"), std::string::npos) << "no switch to the alternate characters";
+  // The characters alone, without the switches between the sets and the colours.
+  const std::string text = std::regex_replace(out, std::regex("\x1b(\\([0B]|\\[[0-9;?]*[A-Za-z])"), "");
+  for (const char* row : {"lqklqk", "x?x ok", "mqj"}) {
+    EXPECT_NE(text.find(row), std::string::npos) << row << " in " << testing::PrintToString(text);
+  }
+  for (unsigned char c : out) ASSERT_LT(c, 0x80) << "a byte of UTF-8 or another set went out";
 }
 
 TEST(TerminalBackend, DosColoursBecomeAnsiColours) {
