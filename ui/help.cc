@@ -1,6 +1,7 @@
 #include "ui/help.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <fstream>
 #include <sstream>
 
@@ -114,6 +115,92 @@ std::vector<std::string> wrap_text(std::string_view text, size_t width) {
   return lines;
 }
 
+namespace {
+
+size_t indent_of(std::string_view line) {
+  size_t i = line.find_first_not_of(' ');
+  return i == std::string_view::npos ? line.size() : i;
+}
+
+bool is_blank(std::string_view line) { return line.find_first_not_of(' ') == std::string_view::npos; }
+
+// The column where an indented entry's description starts: after the first run of two or more
+// blanks that follows its key; 0 when the line has no such column.
+size_t description_column(std::string_view line) {
+  size_t key = indent_of(line);
+  size_t gap = line.find("  ", key);
+  if (gap == std::string_view::npos) return 0;
+  size_t desc = line.find_first_not_of(' ', gap);
+  return desc == std::string_view::npos ? 0 : desc;
+}
+
+bool all_fit(const std::vector<std::string>& lines, size_t from, size_t to, size_t width) {
+  for (size_t i = from; i < to; ++i) {
+    if (lines[i].size() > width) return false;
+  }
+  return true;
+}
+
+// Words of lines [from, to), each without its indentation, joined by one blank.
+std::string joined(const std::vector<std::string>& lines, size_t from, size_t to, size_t skip_first) {
+  std::string text;
+  for (size_t i = from; i < to; ++i) {
+    std::string_view part = lines[i];
+    part.remove_prefix(i == from ? skip_first : indent_of(part));
+    if (!text.empty()) text.push_back(' ');
+    text += part;
+  }
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::string> fit_help_text(const std::vector<std::string>& lines, size_t width) {
+  std::vector<std::string> out;
+  size_t i = 0;
+  while (i < lines.size()) {
+    const std::string& line = lines[i];
+    if (is_blank(line)) {
+      out.push_back(line.size() > width ? std::string() : line);
+      ++i;
+      continue;
+    }
+    size_t indent = indent_of(line);
+    size_t column = indent == 0 ? 0 : description_column(line);
+    size_t end = i + 1;
+    if (indent == 0) {  // a paragraph runs to a blank or an indented line
+      while (end < lines.size() && !is_blank(lines[end]) && indent_of(lines[end]) == 0) ++end;
+    } else if (column > 0) {  // an entry runs on over lines indented to its description
+      while (end < lines.size() && !is_blank(lines[end]) && indent_of(lines[end]) >= column &&
+             description_column(lines[end]) == 0) {
+        ++end;
+      }
+    }
+    if (all_fit(lines, i, end, width)) {
+      out.insert(out.end(), lines.begin() + static_cast<std::ptrdiff_t>(i),
+                 lines.begin() + static_cast<std::ptrdiff_t>(end));
+      i = end;
+      continue;
+    }
+    // The text goes in from `margin`; an entry's first line keeps its key in front of that.
+    size_t margin = column > 0 ? column : indent;
+    if (margin + 20 > width) margin = std::min(indent, width / 4);  // too narrow a column: under the key
+    std::string head = column > 0 ? line.substr(0, column) : std::string(indent, ' ');
+    std::vector<std::string> wrapped =
+        wrap_text(joined(lines, i, end, column > 0 ? column : indent), width - margin);
+    for (size_t k = 0; k < wrapped.size(); ++k) {
+      if (k == 0 && head.size() + wrapped[0].size() <= width) {
+        out.push_back(head + wrapped[0]);
+      } else {
+        if (k == 0) out.push_back(fit(head, std::min(head.size(), width)));  // the key alone
+        out.push_back(std::string(margin, ' ') + wrapped[k]);
+      }
+    }
+    i = end;
+  }
+  return out;
+}
+
 // ---- The help window ----
 
 namespace {
@@ -124,11 +211,7 @@ constexpr uint8_t kHelpAttr = attr(kBlack, kCyan);
 
 void Ui::show_help(std::string_view id) {
   HelpTopic topic = load_help_topic(help_file_, id);
-  std::vector<std::string> lines;
-  for (const std::string& line : topic.lines) {
-    if (line.size() <= static_cast<size_t>(kTextWidth)) lines.push_back(line);
-    else for (std::string& part : wrap_text(line, kTextWidth)) lines.push_back(std::move(part));
-  }
+  std::vector<std::string> lines = fit_help_text(topic.lines, kTextWidth);
   // Every topic ends with the keys a terminal may keep for itself and their alternatives.
   lines.emplace_back();
   lines.push_back(std::string(kTextWidth, '\xC4'));

@@ -31,4 +31,13 @@ HelpTopic load_help_topic(const std::string& path, std::string_view id);
 // Splits text into lines of at most `width` characters at blanks (longer words are cut).
 std::vector<std::string> wrap_text(std::string_view text, size_t width);
 
+// A topic's lines fitted to a window `width` characters wide. A block that fits is kept as it was
+// written; one with a line too wide is laid out again:
+// - a paragraph (lines that start at the margin, up to a blank or indented line) is re-wrapped;
+// - an indented entry of a key table ("  Ctrl+Enter  Completes the ...", with its continuation
+//   lines indented to the description) keeps its key and re-wraps the description in the
+//   description's column;
+// - an indented line without such a column is re-wrapped at its indentation.
+std::vector<std::string> fit_help_text(const std::vector<std::string>& lines, size_t width);
+
 }  // namespace tav::ui

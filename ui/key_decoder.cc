@@ -17,6 +17,11 @@ const std::string_view kKeyAlternativesHelp =
     "  Ctrl+Home    Alt+Home\n"
     "  Ctrl+End     Alt+End\n"
     "  F1 to F10    Alt+1 to Alt+9, Alt+0\n"
+    "Alt keys under screen or tmux need the terminal to send Alt\n"
+    "as Esc: in xterm set metaSendsEscape: true (~/.Xresources:\n"
+    "XTerm*metaSendsEscape: true); in tmux a short escape-time\n"
+    "(~/.tmux.conf: set -sg escape-time 20), as its 500 ms default\n"
+    "takes Esc and the next key for one Alt key.\n"
     "Run tavkeys to see what your terminal sends.\n";
 
 namespace {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "ui/key_decoder.h"
@@ -58,6 +59,45 @@ TEST(HelpFile, FindsTopicsByAnyOfTheirIdsIgnoringCase) {
   EXPECT_EQ(t->lines, (std::vector<std::string>{"first", "@at sign", "        indented"}));
   std::istringstream again(in.str());
   EXPECT_FALSE(find_help_topic(again, "comment"));
+}
+
+TEST(HelpText, TopicsFitTheWindowWithParagraphsRewrappedAndKeyTablesAligned) {
+  const std::vector<std::string> topic = {
+      "The board lists who is out on the day shown in its heading: since when,",
+      "why, and when they are due back. A \"*\" at the end of a row means the",
+      "person has telephone messages.",
+      "",
+      "  Enter          sign in the highlighted entry (your own, or anyone's",
+      "                 for the system manager)",
+      "  Ins            sign yourself out",
+      "  Ctrl+PgUp      first page        Ctrl+PgDn   last page",
+      "Short lines that fit",
+      "stay as they are.",
+  };
+  const std::vector<std::string> expected = {
+      "The board lists who is out on the day shown in its heading:",
+      "since when, why, and when they are due back. A \"*\" at the end",
+      "of a row means the person has telephone messages.",
+      "",
+      "  Enter          sign in the highlighted entry (your own, or",
+      "                 anyone's for the system manager)",
+      "  Ins            sign yourself out",
+      "  Ctrl+PgUp      first page        Ctrl+PgDn   last page",
+      "Short lines that fit",
+      "stay as they are.",
+  };
+  EXPECT_EQ(fit_help_text(topic, 62), expected);
+  for (size_t width : {20u, 30u, 62u}) {
+    std::string words_in, words_out;
+    for (const std::string& l : topic) words_in += l + " ";
+    for (const std::string& l : fit_help_text(topic, width)) {
+      EXPECT_LE(l.size(), width) << l;
+      words_out += l + " ";
+    }
+    std::istringstream a(words_in), b(words_out);
+    std::vector<std::string> wa{std::istream_iterator<std::string>(a), {}}, wb{std::istream_iterator<std::string>(b), {}};
+    EXPECT_EQ(wa, wb) << "width " << width << ": every word kept, in order, none cut";
+  }
 }
 
 TEST(HelpWindow, F1ShowsTheWindowsTopicAndItScrolls) {
