@@ -250,8 +250,11 @@ CheckResult check_file(storage::FileIo& io, const std::string& path) {
   CheckResult result;
   Layout layout;
   if (auto why = read_layout(io, path, layout)) {
-    if (why->rfind("cannot", 0) == 0) result.could_not_run = true;
-    result.problems.push_back(base_name(path) + ": " + *why);
+    // A file that cannot be opened is named as it was given: its base name alone would hide
+    // where it was looked for.
+    const bool unreadable = why->rfind("cannot", 0) == 0;
+    if (unreadable) result.could_not_run = true;
+    result.problems.push_back((unreadable ? path : base_name(path)) + ": " + *why);
     return result;
   }
   SlotScan slots;

@@ -1,6 +1,10 @@
 #include "tools/tavdb.h"
 
+#include <algorithm>
+#include <iterator>
 #include <ostream>
+
+#include "tools/text_codec.h"
 
 namespace tav::tools {
 
@@ -46,6 +50,9 @@ int run_tavdb(const std::vector<std::string>& args, std::istream& in, std::ostre
     out << kUsage;
     return 0;
   }
+  static const char* const kCommands[] = {"info", "check", "dump", "rebuild", "add", "delete", "set"};
+  const bool known = std::find(std::begin(kCommands), std::end(kCommands), cmd) != std::end(kCommands);
+  err << "tavdb: " << (known ? "wrong arguments for " : "unknown command ") << text_field(cmd) << "\n";
   return usage(err);
 }
 

@@ -124,17 +124,21 @@ int cmd_info(const std::string& path, std::ostream& out, std::ostream& err, st::
 
 int cmd_check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, st::Engine& engine) {
   std::vector<std::string> paths;
+  int status = 0;
   for (const std::string& a : args) {
     std::error_code ec;
     if (std::filesystem::is_directory(a, ec)) {
       auto found = data_files_in(a);
-      if (found.empty()) out << text_field(a) << ": no data files\n";
+      if (found.empty()) {
+        // Nothing checked is no clean bill of health: most likely the wrong directory.
+        err << "tavdb: " << text_field(a) << ": no data files to check\n";
+        status = 2;
+      }
       paths.insert(paths.end(), found.begin(), found.end());
     } else {
       paths.push_back(a);
     }
   }
-  int status = 0;
   for (const std::string& p : paths) {
     CheckResult r = check_file(engine.io(), p);
     for (const auto& line : r.problems) out << text_field(line) << "\n";
@@ -146,7 +150,6 @@ int cmd_check(const std::vector<std::string>& args, std::ostream& out, std::ostr
     }
   }
   if (status == 0) out << "no problems in " << paths.size() << " file(s)\n";
-  (void)err;
   return status;
 }
 
@@ -271,6 +274,12 @@ int cmd_dump(const std::vector<std::string>& args, std::ostream& out, std::ostre
   for (const FieldDesc& f : L.fields) {
     if (f.type != st::kTypeGroup) fields.push_back(&f);
   }
+  // Text: every name whole, the values in one column after the longest.
+  size_t name_width = 16;
+  for (const FieldDesc* f : fields) name_width = std::max(name_width, text_field(f->name).size());
+  auto name_column = [name_width](const std::string& name) {
+    return "  " + name + std::string(name_width + 2 - std::min(name.size(), name_width), ' ');
+  };
   if (format == Format::kCsv) {
     out << "RECORD";
     if (with_deleted) out << ",DELETED";
@@ -286,14 +295,10 @@ int cmd_dump(const std::vector<std::string>& args, std::ostream& out, std::ostre
       case Format::kText:
         out << "record " << r << (deleted ? " (deleted)" : "") << "\n";
         for (const FieldDesc* f : fields) {
-          char name[24];
-          std::snprintf(name, sizeof name, "  %-18s", text_field(f->name).c_str());
-          out << name << text_field(format_field(*f, rec).text) << "\n";
+          out << name_column(text_field(f->name)) << text_field(format_field(*f, rec).text) << "\n";
         }
         if (memo_fd >= 0) {
-          char name[24];
-          std::snprintf(name, sizeof name, "  %-18s", memo_name.empty() ? "MEMO" : memo_name.c_str());
-          out << name << text_field(memo) << "\n";
+          out << name_column(text_field(memo_name.empty() ? "MEMO" : memo_name)) << text_field(memo) << "\n";
         }
         break;
       case Format::kCsv:

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -290,6 +291,50 @@ TEST_F(TavdbTest, FilesThatAreNotDataFilesAndHostileNames) {
   int files = 0;
   for (auto& e : std::filesystem::directory_iterator(dir.path())) files += e.is_regular_file();
   EXPECT_EQ(files, 5);  // SGNMEMO.DAT, .K01, .K02, .MEM and JUNK.DAT
+}
+
+TEST_F(TavdbTest, CheckOfNothingIsAnErrorAndNamesWhatItCouldNotOpen) {
+  ScratchDir empty;
+  Outcome none = tavdb(engine, {"check", empty.path()});
+  EXPECT_EQ(none.status, 2);
+  EXPECT_NE(none.err.find(empty.path() + ": no data files to check"), std::string::npos) << none.err;
+  EXPECT_EQ(none.out.find("no problems"), std::string::npos) << none.out;
+  // The same beside a directory that has some: still an error.
+  EXPECT_EQ(tavdb(engine, {"check", dir.path(), empty.path()}).status, 2);
+
+  for (const std::string& missing : {std::string("/nonexistent"), dir.file("NO/SUCH.DAT")}) {
+    Outcome r = tavdb(engine, {"check", missing});
+    EXPECT_EQ(r.status, 2) << missing;
+    EXPECT_NE(r.out.find(missing + ": cannot open"), std::string::npos) << r.out;
+  }
+}
+
+TEST_F(TavdbTest, UnknownCommandIsNamedBeforeTheUsage) {
+  Outcome r = tavdb(engine, {"chekc", path});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err.rfind("tavdb: unknown command chekc\nusage: tavdb", 0), 0u) << r.err;
+  Outcome wrong = tavdb(engine, {"info"});
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_EQ(wrong.err.rfind("tavdb: wrong arguments for info\nusage: tavdb", 0), 0u) << wrong.err;
+}
+
+// A field name is shown whole in the text dump, however long its printable form.
+TEST_F(TavdbTest, DumpShowsFieldNamesWhole) {
+  auto b = bytes(path);
+  const std::string old_name = "SGN:REASON      ";
+  auto at = std::search(b.begin(), b.end(), old_name.begin(), old_name.end());
+  ASSERT_NE(at, b.end());
+  const std::string new_name = "SGN:\x01\x02\x03\x04\x05\x06\x07\x0e\x0f\x10\x11\x12";  // 16 bytes
+  ASSERT_EQ(new_name.size(), 16u);
+  std::copy(new_name.begin(), new_name.end(), at);
+  put(path, b);
+  Outcome text = tavdb(engine, {"dump", path});
+  ASSERT_EQ(text.status, 0) << text.err;
+  const std::string shown = "SGN:\\x01\\x02\\x03\\x04\\x05\\x06\\x07\\x0E\\x0F\\x10\\x11\\x12";
+  EXPECT_NE(text.out.find("\n  " + shown + "  "), std::string::npos) << text.out.substr(0, 600);
+  // The values still stand in one column: the person's as far in as the reason's.
+  EXPECT_NE(text.out.find("\n  SGN:PERSON" + std::string(shown.size() + 2 - 10, ' ') + "bob"), std::string::npos)
+      << text.out.substr(0, 600);
 }
 
 TEST_F(TavdbTest, InfoDescribesTheLayout) {
