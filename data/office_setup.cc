@@ -104,4 +104,44 @@ int fill_office(storage::Engine& engine, const std::string& dir, const SetupRequ
   return 0;
 }
 
+namespace {
+
+// A word as a shell reads it back: as it is when it holds nothing the shell treats specially,
+// otherwise in single quotes.
+std::string shell_word(const std::string& word) {
+  bool plain = !word.empty();
+  for (char c : word) {
+    plain = plain && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      c == '/' || c == '.' || c == '_' || c == '-' || c == '+' || c == ',' || c == ':');
+  }
+  if (plain) return word;
+  std::string out = "'";
+  for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+}  // namespace
+
+std::string setup_summary(const SetupRequest& request, const std::string& tav) {
+  std::string out;
+  std::string nickname = "YOUR_NICKNAME";
+  if (request.sample) {
+    out = "Made a demo office in " + request.dir +
+          ": a dozen staff, activity codes, holidays, planned\n"
+          "absences, sign-outs and messages, dated around today.\n";
+    nickname = sample_manager(request.user);
+    out += "Start the board there as " + nickname + ", its system manager:\n";
+  } else {
+    out = "Made a new office in " + request.dir +
+          ": the eight data files of the board with their key files,\n"
+          "empty but for the list of printer types.\n"
+          "Start the board there as its first user, with your own nickname; it asks for your staff\n"
+          "record and the office's name first:\n";
+  }
+  out += "    cd " + shell_word(request.dir) + " && SNAME=" + nickname + " " + shell_word(tav) + "\n";
+  out += "Press F1 on any screen for help. Other stations start the board there with their own\n"
+         "nicknames; rostel, run there, prints who is out.\n";
+  return out;
+}
+
 }  // namespace tav::data

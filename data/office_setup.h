@@ -24,4 +24,9 @@ std::vector<std::string> existing_office_files(const std::string& dir);
 // untouched unless `force`. Sample dates are relative to the engine clock's today.
 int make_office(storage::Engine& engine, const SetupRequest& request, std::ostream& err);
 
+// What tavsetup says after making the office: what is now in the directory, and the command that
+// starts the board there (`tav` is how the board program is called: its path, or its name when it
+// is on PATH).
+std::string setup_summary(const SetupRequest& request, const std::string& tav);
+
 }  // namespace tav::data

@@ -1,4 +1,5 @@
 // tavsetup [--force] [--sample [--user NAME]] DIR: makes a new office in DIR.
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -15,6 +16,18 @@ constexpr std::string_view kUsage =
     "  --sample     also fills a small demo office dated around today\n"
     "  --user NAME  (with --sample) makes NAME a member of staff and the system manager\n"
     "  --force      replaces an office that is already in DIR\n";
+
+// How to call the board: by its path when it was built beside this program (build/board/tav
+// beside build/data/tavsetup), otherwise by its name, as when both are on PATH.
+std::string board_command() {
+  std::error_code ec;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    std::filesystem::path built = self.parent_path().parent_path() / "board" / "tav";
+    if (std::filesystem::is_regular_file(built, ec)) return built.lexically_normal().string();
+  }
+  return "tav";
+}
 
 }  // namespace
 
@@ -45,5 +58,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   tav::storage::Engine engine(tav::storage::posix_io(), tav::storage::system_clock());
-  return tav::data::make_office(engine, request, std::cerr);
+  int status = tav::data::make_office(engine, request, std::cerr);
+  if (status == 0) std::cout << tav::data::setup_summary(request, board_command());
+  return status;
 }

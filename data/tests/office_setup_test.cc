@@ -8,6 +8,7 @@
 
 #include "data/office_files.h"
 #include "data/office_setup.h"
+#include "data/sample_office.h"
 #include "data/printer_types.h"
 #include "storage/clock.h"
 #include "storage/date_time.h"
@@ -231,6 +232,28 @@ TEST_F(OfficeSetup, SampleWithoutUserHasAManagerOnTheStaff) {
   o.STF.GET(o.STF.NICKNAME_KEY);
   EXPECT_EQ(engine.error_code(), 0);
   EXPECT_EQ(o.STF.RECORDS(), 12);
+}
+
+TEST(SetupSummary, SaysWhatWasMadeAndHowToStartTheBoard) {
+  struct Case {
+    SetupRequest request;
+    std::string tav;
+    std::vector<std::string> says;
+  };
+  const std::vector<Case> cases = {
+      {{.dir = "/shared/office"}, "tav",
+       {"Made a new office in /shared/office: the eight data files",
+        "    cd /shared/office && SNAME=YOUR_NICKNAME tav\n"}},
+      {{.dir = "my office", .sample = true, .user = "ann"}, "/src/build/board/tav",
+       {"Made a demo office in my office:", "as " + sample_manager("ann") + ", its system manager",
+        "    cd 'my office' && SNAME=" + sample_manager("ann") + " /src/build/board/tav\n"}},
+      {{.dir = "it's", .sample = true}, "tav", {"    cd 'it'\\''s' && SNAME=" + sample_manager("") + " tav\n"}},
+  };
+  for (const Case& c : cases) {
+    const std::string text = setup_summary(c.request, c.tav);
+    for (const std::string& part : c.says) EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+    EXPECT_NE(text.find("F1"), std::string::npos);
+  }
 }
 
 }  // namespace
