@@ -34,6 +34,8 @@ TEST(NewDateFrm, Keys) {
       {"Esc in the calendar leaves the date empty", {"Space", "Enter", "Esc", "Ctrl+Esc"}, 0, 7},
       {"Esc after the calendar leaves the form", {"Space", "Enter", "Esc", "Esc"}, 0, 7},
       {"an invalid date is refused", {"13/45/2026", "Enter", "Esc"}, start, 7},
+      {"a one-character date is refused, and ends nothing", {"6", "Enter", "Esc"}, start, 7},
+      {"a half-typed date is refused", {"12/", "Enter", "Esc"}, start, 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
