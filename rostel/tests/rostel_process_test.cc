@@ -64,24 +64,30 @@ void add(data::SignoutFile& f, const char* person, int32_t out_date, int32_t out
   ASSERT_EQ(f.engine().error_code(), 0);
 }
 
+// Makes the office's sign-out file in `dir` and lets `fill` add its records.
+template <class Fill>
+void make_signouts(const ScratchDir& dir, Fill fill) {
+  storage::Engine engine;
+  data::SignoutFile f(engine);
+  f.set_name(dir.file("SIGNOUT.DAT"));
+  f.create_for_installation();
+  f.SHARE();
+  ASSERT_EQ(engine.error_code(), 0);
+  fill(f);
+  f.CLOSE();
+}
+
 TEST(RostelProcess, ListsWhoIsOutOnStandardOutput) {
   storage::Clock& clock = storage::system_clock();
   for (int attempt = 0; attempt < 2; ++attempt) {
     ScratchDir dir;
     const int32_t today = clock.today();
-    {
-      storage::Engine engine;
-      data::SignoutFile f(engine);
-      f.set_name(dir.file("SIGNOUT.DAT"));
-      f.create_for_installation();
-      f.SHARE();
-      ASSERT_EQ(engine.error_code(), 0);
+    make_signouts(dir, [&](data::SignoutFile& f) {
       add(f, "ANN", today - 2, make_time(13, 30), today + 4, make_time(8, 0), "Vacation");
       add(f, "JANE", today, make_time(9, 5), today, make_time(11, 0), "Dentist");
       add(f, "BOB", today, make_time(8, 0), today + 1, make_time(17, 0), "Seminar");
       add(f, "CAROL", today + 1, make_time(8, 0), today + 1, make_time(9, 0), "Tomorrow");
-      f.CLOSE();
-    }
+    });
     Result r = run_rostel_process(dir);
     if (clock.today() != today && attempt == 0) continue;  // midnight passed: the dates moved
     EXPECT_EQ(r.exit_code, 0);
@@ -137,17 +143,10 @@ TEST(RostelProcess, OnATerminalWritesTextInItsCharacterSetWithOrdinaryLineEnds) 
   storage::Clock& clock = storage::system_clock();
   ScratchDir dir;
   const int32_t today = clock.today();
-  {
-    storage::Engine engine;
-    data::SignoutFile f(engine);
-    f.set_name(dir.file("SIGNOUT.DAT"));
-    f.create_for_installation();
-    f.SHARE();
-    ASSERT_EQ(engine.error_code(), 0);
+  make_signouts(dir, [&](data::SignoutFile& f) {
     add(f, "ANN", today, make_time(9, 0), today, make_time(11, 0), "Caf\x82 in Z\x81rich");
     add(f, "BOB", today, make_time(9, 5), today, make_time(12, 0), "\x1b[2J\x1b[H");
-    f.CLOSE();
-  }
+  });
   struct Case {
     const char* locale;
     std::vector<std::string> args;
@@ -170,15 +169,9 @@ TEST(RostelProcess, OnATerminalWritesTextInItsCharacterSetWithOrdinaryLineEnds) 
 TEST(RostelProcess, RawIntoAFileIsTheSameExactStream) {
   ScratchDir dir;
   const int32_t today = storage::system_clock().today();
-  {
-    storage::Engine engine;
-    data::SignoutFile f(engine);
-    f.set_name(dir.file("SIGNOUT.DAT"));
-    f.create_for_installation();
-    f.SHARE();
+  make_signouts(dir, [&](data::SignoutFile& f) {
     add(f, "ANN", today, make_time(9, 0), today, make_time(11, 0), "Caf\x82");
-    f.CLOSE();
-  }
+  });
   Result plain = run_rostel_process(dir);
   const std::string cmd = "cd '" + dir.path() + "' && '" ROSTEL_PATH "' --raw >'" + dir.file("raw.txt") + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0);

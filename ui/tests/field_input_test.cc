@@ -188,6 +188,20 @@ struct EditCase {
   const char* result;
 };
 
+// What a text field holding `initial` holds after `keys`.
+std::string edited(const std::string& initial, const Format& format, const std::vector<std::string>& keys) {
+  Fixture f;
+  std::string buffer = initial;
+  WindowDesc s;
+  s.rows = 3;
+  s.cols = 20;
+  s.fields = {entry(2, 2, format, bind_string(buffer, initial.size()))};
+  f.backend.add(std::vector<std::string>(keys));
+  Window w(f.ui, s);
+  w.accept();
+  return buffer;
+}
+
 TEST(FieldEditing, EditingKeysInAnEntryField) {
   const EditCase cases[] = {
       {"typing a fresh field replaces it", {"ab", "Enter"}, "ab        "},
@@ -202,18 +216,9 @@ TEST(FieldEditing, EditingKeysInAnEntryField) {
       {"upper-case field", {"zz", "Enter"}, nullptr},
   };
   for (const EditCase& c : cases) {
-    Fixture f;
-    char name[10];
-    std::memcpy(name, "HELLO     ", 10);
-    WindowDesc s;
-    s.rows = 3;
-    s.cols = 20;
     bool upper = c.result == nullptr;
-    s.fields = {entry(2, 2, upper ? fmt::upper(10) : fmt::text(10), bind(name))};
-    f.backend.add(std::vector<std::string>(c.keys));
-    Window w(f.ui, s);
-    w.accept();
-    EXPECT_EQ(str(name, 10), upper ? "ZZ        " : c.result) << c.name;
+    EXPECT_EQ(edited("HELLO     ", upper ? fmt::upper(10) : fmt::text(10), c.keys), upper ? "ZZ        " : c.result)
+        << c.name;
   }
 }
 
@@ -230,49 +235,40 @@ TEST(FieldEditing, AFullFieldIsEditedFromItsEnd) {
       {"Left from the end lands before the last", {"12:30", "Left", "Del", "Enter"}, "12:0 "},
       {"typing on a full field replaces its last", {"12:30", "9", "Enter"}, "12:39"},
   };
-  for (const EditCase& c : cases) {
-    Fixture f;
-    char text[5];
-    std::memcpy(text, "ABCDE", 5);
-    WindowDesc s;
-    s.rows = 3;
-    s.cols = 20;
-    s.fields = {entry(2, 2, fmt::text(5), bind(text))};
-    f.backend.add(std::vector<std::string>(c.keys));
-    Window w(f.ui, s);
-    w.accept();
-    EXPECT_EQ(str(text, 5), c.result) << c.name;
-  }
+  for (const EditCase& c : cases) EXPECT_EQ(edited("ABCDE", fmt::text(5), c.keys), c.result) << c.name;
 }
 
-TEST(FieldEditing, FiveBackspacesAfterAFullTimeLeaveItEmpty) {
-  Fixture f;
-  int32_t time = 0;
+// A window at the screen's top left holding one field at row 2, column 2.
+WindowDesc one_field(FieldDesc field) {
   WindowDesc s;
   s.rows = 3;
   s.cols = 20;
   s.row = 1;
   s.col = 1;
-  s.fields = {entry(2, 2, fmt::hhmm(), bind(time))};
+  s.fields = {std::move(field)};
+  return s;
+}
+
+TEST(FieldEditing, FiveBackspacesAfterAFullTimeLeaveItEmpty) {
+  Fixture f;
+  int32_t time = 0;
   f.backend.add({"09:15", "Backspace", "Backspace", "Backspace", "Backspace", "Backspace"});
-  Window w(f.ui, s);
+  Window w(f.ui, one_field(entry(2, 2, fmt::hhmm(), bind(time))));
   EXPECT_THROW(w.accept(), ScriptExhausted);
   EXPECT_EQ(screen_text(f.backend.screen(), 2, 2, 5), "     ");
   EXPECT_EQ(f.backend.screen().cursor_col + 1, 2);  // back at the field's first cell
 }
 
-TEST(FieldEditing, AOneCharacterDateIsRefusedNotFatal) {
-  Fixture f;
-  int32_t date = day_number(1, 2, 1990);
-  WindowDesc s;
-  s.rows = 3;
-  s.cols = 20;
-  s.fields = {entry(2, 2, fmt::mmddyy(), bind(date))};
-  f.backend.add({"6", "Enter"});
-  Window w(f.ui, s);
-  EXPECT_THROW(w.accept(), ScriptExhausted);  // still in the field, waiting for a correction
-  EXPECT_EQ(f.backend.beeps(), 1);
-  EXPECT_EQ(date, day_number(1, 2, 1990));
+TEST(FieldEditing, ShortAndHalfTypedDatesAreRefusedNotFatal) {
+  for (const char* typed : {"6", "12", "12/", "1/2/", "/", "123"}) {
+    Fixture f;
+    int32_t date = day_number(1, 2, 1990);
+    f.backend.add({typed, "Enter"});
+    Window w(f.ui, one_field(entry(2, 2, fmt::mmddyy(), bind(date))));
+    EXPECT_THROW(w.accept(), ScriptExhausted) << typed;  // still in the field, for a correction
+    EXPECT_EQ(f.backend.beeps(), 1) << typed;
+    EXPECT_EQ(date, day_number(1, 2, 1990)) << typed;
+  }
 }
 
 TEST(FieldEditing, InvalidDateIsRefusedWithABeepAndTheCursorStays) {
