@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "board/open_files.h"
-#include "board/station.h"
+#include "kit/open_files.h"
+#include "kit/station.h"
 #include "board/tav.h"
 #include "storage/clock.h"
 #include "storage/date_time.h"

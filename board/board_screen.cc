@@ -1,7 +1,7 @@
 #include "board/board_screen.h"
 
-#include "board/dow.h"
-#include "board/station.h"
+#include "kit/dow.h"
+#include "kit/station.h"
 #include "storage/date_time.h"
 #include "ui/display_format.h"
 

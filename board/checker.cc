@@ -1,7 +1,7 @@
 #include "board/checker.h"
 
-#include "board/station.h"
-#include "board/status_line.h"
+#include "kit/station.h"
+#include "kit/status_line.h"
 #include "storage/errors.h"
 #include "ui/keys.h"
 

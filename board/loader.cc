@@ -1,6 +1,6 @@
 #include "board/loader.h"
 
-#include "board/station.h"
+#include "kit/station.h"
 #include "storage/errors.h"
 
 namespace tav {

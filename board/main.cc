@@ -6,7 +6,7 @@
 #include <exception>
 #include <string>
 
-#include "board/station.h"
+#include "kit/station.h"
 #include "board/tav.h"
 #include "storage/clock.h"
 #include "ui/printer.h"

@@ -1,7 +1,7 @@
 #include "board/message_marks.h"
 
-#include "board/station.h"
-#include "board/user_identity.h"
+#include "kit/station.h"
+#include "kit/user_identity.h"
 #include "storage/errors.h"
 
 namespace tav {

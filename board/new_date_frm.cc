@@ -1,7 +1,7 @@
 #include "board/new_date_frm.h"
 
-#include "board/calendar.h"
-#include "board/station.h"
+#include "kit/calendar.h"
+#include "kit/station.h"
 #include "ui/keys.h"
 #include "ui/window.h"
 

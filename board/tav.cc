@@ -2,9 +2,9 @@
 
 #include <unistd.h>
 
-#include "board/open_files.h"
-#include "board/station.h"
-#include "board/status_line.h"
+#include "kit/open_files.h"
+#include "kit/station.h"
+#include "kit/status_line.h"
 #include "board/tav_table.h"
 
 namespace tav {

@@ -1,9 +1,9 @@
 #include "board/tav_sign_in.h"
 
-#include "board/calendar.h"
-#include "board/later_procedures.h"
-#include "board/standard_form.h"
-#include "board/station.h"
+#include "kit/calendar.h"
+#include "board/message_pad.h"
+#include "kit/standard_form.h"
+#include "kit/station.h"
 #include "ui/keys.h"
 #include "ui/window.h"
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "board/calendar.h"
-#include "board/standard_form.h"
-#include "board/station.h"
+#include "kit/calendar.h"
+#include "kit/standard_form.h"
+#include "kit/station.h"
 #include "reference/staff.h"
 #include "storage/errors.h"
 #include "ui/keys.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "board/board_screen.h"
-#include "board/tests/board_fixture.h"
+#include "kit/tests/station_fixture.h"
 #include "storage/date_time.h"
 #include "ui/window.h"
 

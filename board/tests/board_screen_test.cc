@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "board/tests/board_fixture.h"
+#include "kit/tests/station_fixture.h"
 #include "storage/date_time.h"
 #include "ui/help.h"
 #include "ui/window.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "reference/manager.h"
-#include "reference/options.h"
+#include "kit/manager.h"
+#include "board/options.h"
 #include "reference/tests/reference_fixture.h"
 
 namespace tav {

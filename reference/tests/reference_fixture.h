@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "board/tests/office_fixture.h"
+#include "kit/tests/office_fixture.h"
 #include "storage/date_time.h"
 
 namespace tav::testing {

@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "board/station.h"
+#include "kit/station.h"
 #include "storage/clock.h"
 #include "storage/date_time.h"
 #include "ui/scripted_backend.h"

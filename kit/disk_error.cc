@@ -1,9 +1,9 @@
-#include "board/disk_error.h"
+#include "kit/disk_error.h"
 
 #include <cerrno>
 #include <functional>
 
-#include "board/station.h"
+#include "kit/station.h"
 #include "ui/window.h"
 
 namespace tav {

@@ -1,6 +1,6 @@
-#include "board/status_line.h"
+#include "kit/status_line.h"
 
-#include "board/station.h"
+#include "kit/station.h"
 #include "storage/date_time.h"
 #include "ui/display_format.h"
 

@@ -1,5 +1,5 @@
 // Who the user is: SNAME before the command tail, the tail from its first letter, 10 characters.
-#include "board/user_identity.h"
+#include "kit/user_identity.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "reference/manager.h"
+#include "kit/manager.h"
 
-#include "board/station.h"
-#include "board/status_line.h"
-#include "board/user_identity.h"
+#include "kit/station.h"
+#include "kit/status_line.h"
+#include "kit/user_identity.h"
 
 namespace tav {
 

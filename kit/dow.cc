@@ -1,4 +1,4 @@
-#include "board/dow.h"
+#include "kit/dow.h"
 
 #include <array>
 

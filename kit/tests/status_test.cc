@@ -1,10 +1,10 @@
 // The status line, the weekday names and WAIT's messages and time limit.
 #include <gtest/gtest.h>
 
-#include "board/dow.h"
-#include "board/status_line.h"
-#include "board/tests/board_fixture.h"
-#include "board/wait.h"
+#include "kit/dow.h"
+#include "kit/status_line.h"
+#include "kit/tests/station_fixture.h"
+#include "kit/wait.h"
 #include "storage/date_time.h"
 #include "ui/keys.h"
 

@@ -1,6 +1,6 @@
-#include "board/calendar.h"
+#include "kit/calendar.h"
 
-#include "board/station.h"
+#include "kit/station.h"
 #include "storage/date_time.h"
 #include "ui/display_format.h"
 #include "ui/keys.h"

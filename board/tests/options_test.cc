@@ -1,10 +1,10 @@
 // The options menu: every entry shown to everyone, the update entries refused to anyone but the
 // manager (whose test ignores letter case), and the menu staying open until Esc.
-#include "reference/options.h"
+#include "board/options.h"
 
 #include <gtest/gtest.h>
 
-#include "reference/manager.h"
+#include "kit/manager.h"
 #include "reference/tests/reference_fixture.h"
 
 namespace tav {

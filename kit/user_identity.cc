@@ -1,6 +1,6 @@
-#include "board/user_identity.h"
+#include "kit/user_identity.h"
 
-#include "board/station.h"
+#include "kit/station.h"
 
 namespace tav {
 namespace {

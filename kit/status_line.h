@@ -12,6 +12,9 @@ class Station;
 
 constexpr uint8_t kStatusLineAttr = 0x70;  // black on light grey
 
+// What a menu entry or key whose screen is not part of the program yet says.
+constexpr std::string_view kNotAvailable = "Not available";
+
 // The 80 characters of the line for a date, a time and a message.
 std::string status_line_text(int32_t today, int32_t time_of_day, std::string_view message);
 

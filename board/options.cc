@@ -1,9 +1,9 @@
-#include "reference/options.h"
+#include "board/options.h"
 
-#include "board/station.h"
-#include "board/status_line.h"
+#include "kit/station.h"
+#include "kit/status_line.h"
 #include "reference/configuration_form.h"
-#include "reference/manager.h"
+#include "kit/manager.h"
 #include "reference/staff.h"
 #include "ui/keys.h"
 #include "ui/window.h"

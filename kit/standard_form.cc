@@ -1,10 +1,10 @@
-#include "board/standard_form.h"
+#include "kit/standard_form.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
-#include "board/station.h"
+#include "kit/station.h"
 #include "storage/errors.h"
 #include "ui/keys.h"
 #include "ui/ui.h"

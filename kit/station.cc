@@ -1,6 +1,6 @@
-#include "board/station.h"
+#include "kit/station.h"
 
-#include "board/disk_error.h"
+#include "kit/disk_error.h"
 #include "storage/errors.h"
 #include "ui/display_format.h"
 

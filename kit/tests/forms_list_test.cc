@@ -1,10 +1,10 @@
 // The standard list over a small file: paging and scrolling, the last and first page, picking,
 // the locator, the empty file, and the keys that call the form.
-#include "board/standard_list.h"
+#include "kit/standard_list.h"
 
 #include <gtest/gtest.h>
 
-#include "board/tests/forms_fixture.h"
+#include "kit/tests/forms_fixture.h"
 #include "storage/errors.h"
 
 namespace tav {

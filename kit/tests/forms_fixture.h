@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "board/standard_form.h"
-#include "board/standard_list.h"
-#include "board/tests/board_fixture.h"
+#include "kit/standard_form.h"
+#include "kit/standard_list.h"
+#include "kit/tests/station_fixture.h"
 #include "storage/data_file.h"
 #include "storage/tests/scratch_dir.h"
 #include "ui/window_desc.h"

@@ -1,9 +1,9 @@
-#include "board/wait.h"
+#include "kit/wait.h"
 
 #include <algorithm>
 
-#include "board/station.h"
-#include "board/status_line.h"
+#include "kit/station.h"
+#include "kit/status_line.h"
 #include "ui/keys.h"
 
 namespace tav {

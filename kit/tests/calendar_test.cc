@@ -1,10 +1,10 @@
 // The pop-up calendar: the month grid, the bar's moves between months and years, the starting
 // date, and what Enter and Esc give back.
-#include "board/calendar.h"
+#include "kit/calendar.h"
 
 #include <gtest/gtest.h>
 
-#include "board/tests/board_fixture.h"
+#include "kit/tests/station_fixture.h"
 #include "storage/date_time.h"
 #include "ui/screen.h"
 

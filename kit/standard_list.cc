@@ -1,10 +1,10 @@
-#include "board/standard_list.h"
+#include "kit/standard_list.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "board/station.h"
+#include "kit/station.h"
 #include "storage/errors.h"
 #include "ui/keys.h"
 #include "ui/ui.h"

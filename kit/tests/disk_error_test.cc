@@ -1,10 +1,10 @@
-#include "board/disk_error.h"
+#include "kit/disk_error.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 
-#include "board/tests/board_fixture.h"
+#include "kit/tests/station_fixture.h"
 
 namespace tav {
 namespace {

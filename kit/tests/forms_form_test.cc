@@ -1,11 +1,11 @@
 // The standard form over a small file: the request codes, the mode messages, the ways out, the
 // unique-field check, and the store step against another station that changed or removed the
 // record meanwhile.
-#include "board/standard_form.h"
+#include "kit/standard_form.h"
 
 #include <gtest/gtest.h>
 
-#include "board/tests/forms_fixture.h"
+#include "kit/tests/forms_fixture.h"
 #include "storage/errors.h"
 
 namespace tav {

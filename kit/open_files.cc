@@ -1,6 +1,6 @@
-#include "board/open_files.h"
+#include "kit/open_files.h"
 
-#include "board/station.h"
+#include "kit/station.h"
 #include "storage/errors.h"
 #include "ui/display_format.h"
 
