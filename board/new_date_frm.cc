@@ -62,11 +62,11 @@ void NEW_DATE_FRM(Station& st) {
         }
         break;
       case kLastStop:
-        st.ACTION = 0;
+        st.ACTION = Request::kDone;
         return;
       default:
         // The completion point lies behind the last stop; it is reached only through it.
-        st.ACTION = 0;
+        st.ACTION = Request::kDone;
         return;
     }
   }

@@ -93,7 +93,7 @@ void sign_in_rules(StandardForm& f) {
 void show_messages(StandardForm& f) {
   Station& st = f.station();
   f.window().update(f.field());
-  const int16_t action = st.ACTION;
+  const Request action = st.ACTION;
   NOTES_TBL(st);
   st.ACTION = action;
   f.again();

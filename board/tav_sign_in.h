@@ -6,7 +6,7 @@ namespace tav {
 
 class Station;
 
-// ACTION 2 with the highlighted entry read. ACTION 0 on return when the sign-in was stored.
+// ACTION kChange with the highlighted entry read. ACTION kDone on return when the sign-in was stored.
 void TAV_SIGN_IN(Station& st);
 
 }  // namespace tav

@@ -33,7 +33,7 @@ constexpr std::initializer_list<int> kBoardAlerts = {
 
 class Board {
  public:
-  Board(Station& st, int16_t start_action)
+  Board(Station& st, Request start_action)
       : st_(st),
         order_(st),
         window_(st.ui(), board_window(st)),
@@ -64,7 +64,7 @@ class Board {
   SignoutTimeOrder order_;
   ui::Window window_;
   BoardPager pager_;
-  int16_t start_action_ = 0;
+  Request start_action_ = Request::kDone;
 };
 
 void Board::run() {
@@ -140,7 +140,7 @@ bool Board::on_list_key(int key) {
       break;
     case ui::kF1 + 3:  // F4
       reread_highlighted();
-      st_.ACTION = 4;
+      st_.ACTION = Request::kPick;
       call(NOTES_TBL);
       pager_.refresh_from_first_row();
       break;
@@ -160,11 +160,11 @@ bool Board::reread_highlighted() {
 void Board::sign_out() {
   auto& SGN = st_.SGN;
   SGN.CLEAR();
-  st_.ACTION = 1;
+  st_.ACTION = Request::kAdd;
   SGN.OUT_DATE = st_.BOARD_DATE;
   SGN.PERSON = st_.USER_NAME;
   call(TAV_UPDATE);
-  if (st_.ACTION == 0) pager_.reposition(SGN.OUT_DATE, SGN.OUT_TIME, SGN.POINTER());
+  if (st_.ACTION == Request::kDone) pager_.reposition(SGN.OUT_DATE, SGN.OUT_TIME, SGN.POINTER());
 }
 
 void Board::act_on_entry(bool update) {
@@ -176,11 +176,11 @@ void Board::act_on_entry(bool update) {
   const bool allowed = read && (same_nickname(SGN.PERSON.view(), st_.USER_NAME) ||
                                 same_nickname(st_.USER_NAME, st_.TAV.MANAGER_ID.view()));
   if (allowed) {
-    st_.ACTION = 2;
+    st_.ACTION = Request::kChange;
     st_.ui().set_idle([this] { SHOW_STATUS(st_); });
     if (update) TAV_UPDATE(st_);
     else TAV_SIGN_IN(st_);
-    const bool done = st_.ACTION == 0;
+    const bool done = st_.ACTION == Request::kDone;
     if (done) {
       const std::string person = SGN.PERSON.str();
       st_.TAV.GET(1);
@@ -229,7 +229,7 @@ void first_run_setup(Station& st) {
   // Someone must be able to reach the manager's entries of a new office: its first user.
   TAV.MANAGER_ID = st.USER_NAME;
   TAV.ADD();
-  st.ACTION = 1;
+  st.ACTION = Request::kAdd;
   st.STF.CLEAR();
   st.STF.NICKNAME = st.USER_NAME;
   STAFF_UPD(st);
@@ -244,7 +244,7 @@ void TAV_TABLE(Station& st) {
   }
   if (st.TAV.RECORDS() == 0) first_run_setup(st);
 
-  const int16_t start_action = st.ACTION;
+  const Request start_action = st.ACTION;
   st.BOARD_DATE = st.clock().today();
   st.ui().set_idle([&st] { CHECKER(st); });
   TAV_LOADER(st);

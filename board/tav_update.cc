@@ -70,13 +70,9 @@ bool pick_staff_member(Station& st) {
   STF.NICKNAME = st.SGN.PERSON;
   STF.GET(STF.NICKNAME_KEY);
   if (st.engine().error_code() == storage::kOk) return true;
-  const int16_t action = st.ACTION;
-  st.ACTION = 4;
-  STAFF_TBL(st);
-  const bool picked = st.ACTION == 0;
-  st.ACTION = action;
-  if (picked) st.SGN.PERSON = STF.NICKNAME;
-  return picked;
+  if (!run_pick_list(st, STAFF_TBL)) return false;
+  st.SGN.PERSON = STF.NICKNAME;
+  return true;
 }
 
 // The prompts pass only with Enter or a Ctrl+Enter run; other keys beep. Backward keys go back.

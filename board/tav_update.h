@@ -8,8 +8,8 @@ namespace tav {
 
 class Station;
 
-// ACTION 1 with a cleared sign-out buffer holding the user and the board date, or 2 with the
-// highlighted entry read. ACTION 0 on return when the entry was stored; the new entry is then
+// ACTION kAdd with a cleared sign-out buffer holding the user and the board date, or kChange with the
+// highlighted entry read. ACTION kDone on return when the entry was stored; the new entry is then
 // the file's current record.
 void TAV_UPDATE(Station& st);
 

@@ -30,9 +30,9 @@ void StandardForm::refuse(std::string_view message, int field) {
 
 void StandardForm::set_mode_message() {
   switch (st_.ACTION) {
-    case kStoreAdd: set_status(st_, kWillBeAdded); break;
-    case kStoreChange: set_status(st_, kWillBeChanged); break;
-    case kStoreDelete: set_status(st_, kPressEnterToDelete); break;
+    case Request::kAdd: set_status(st_, kWillBeAdded); break;
+    case Request::kChange: set_status(st_, kWillBeChanged); break;
+    case Request::kDelete: set_status(st_, kPressEnterToDelete); break;
     default: break;
   }
 }
@@ -60,7 +60,7 @@ bool StandardForm::duplicate_in(storage::Key& key) {
   }
   file_.GET(key);
   const bool found = st_.engine().error_code() == storage::kOk;
-  const bool duplicate = found && (mode_ == kStoreAdd || file_.POINTER() != record_number_);
+  const bool duplicate = found && (mode_ == Request::kAdd || file_.POINTER() != record_number_);
   load(edited, edited_memo);
   return duplicate;
 }
@@ -75,7 +75,7 @@ StandardForm::Outcome StandardForm::store() {
     edited_memo.assign(file_.memo_bytes(), file_.memo_bytes() + file_.def().memo_length());
   }
 
-  if (mode_ != kStoreAdd) {
+  if (mode_ != Request::kAdd) {
     load(kept_, kept_memo_);
     file_.HOLD();
     file_.GET(record_number_);
@@ -83,11 +83,11 @@ StandardForm::Outcome StandardForm::store() {
     if (read == storage::kRecordNotFound) {
       // Another station removed the record: a delete has nothing left to do, a change is
       // stored as a new record.
-      if (mode_ == kStoreDelete) {
-        st_.ACTION = 0;
+      if (mode_ == Request::kDelete) {
+        st_.ACTION = Request::kDone;
         return Outcome::kStored;
       }
-      mode_ = kStoreAdd;
+      mode_ = Request::kAdd;
       record_number_ = 0;
       load(edited, edited_memo);
     } else if (read != storage::kOk) {
@@ -108,22 +108,22 @@ StandardForm::Outcome StandardForm::store() {
   }
 
   switch (mode_) {
-    case kStoreAdd: file_.ADD(); break;
-    case kStoreChange: file_.PUT(); break;
+    case Request::kAdd: file_.ADD(); break;
+    case Request::kChange: file_.PUT(); break;
     default: file_.DELETE(); break;
   }
   const int written = engine.error_code();
   if (written == storage::kDuplicateKey) {
-    if (mode_ == kStoreChange) file_.RELEASE();
+    if (mode_ == Request::kChange) file_.RELEASE();
     refuse(storage::error_text(written), desc_.first_input);
     return Outcome::kGoOn;
   }
   if (written != storage::kOk) stop();
   // The hold lasts only until the write.
-  if (mode_ == kStoreChange) file_.RELEASE();
-  if (mode_ == kStoreAdd) record_number_ = file_.POINTER();
+  if (mode_ == Request::kChange) file_.RELEASE();
+  if (mode_ == Request::kAdd) record_number_ = file_.POINTER();
   take_copy();
-  st_.ACTION = 0;
+  st_.ACTION = Request::kDone;
   return Outcome::kStored;
 }
 
@@ -147,16 +147,22 @@ StandardForm::Outcome StandardForm::confirm_delete() {
 
 void StandardForm::run() {
   request_ = st_.ACTION;
-  mode_ = request_ == 5 ? int{kStoreChange} : int{request_};
-  if (mode_ < kStoreAdd || mode_ > kStoreDelete) mode_ = kStoreChange;
-  if (request_ == 5) st_.ACTION = kStoreAdd;  // shown as an add, stored as a change
-  record_number_ = mode_ == kStoreAdd ? 0 : file_.POINTER();
+  switch (request_) {
+    case Request::kAdd:
+    case Request::kDelete: mode_ = request_; break;
+    case Request::kFillReserved:
+      mode_ = Request::kChange;
+      st_.ACTION = Request::kAdd;  // shown as an add, stored as a change
+      break;
+    default: mode_ = Request::kChange; break;
+  }
+  record_number_ = mode_ == Request::kAdd ? 0 : file_.POINTER();
   take_copy();
   window_.display();
   if (desc_.on_open) desc_.on_open(*this);
 
   Outcome outcome = Outcome::kGoOn;
-  if (mode_ == kStoreDelete) {
+  if (mode_ == Request::kDelete) {
     outcome = confirm_delete();
   } else {
     while (outcome == Outcome::kGoOn) {

@@ -11,7 +11,7 @@
 //   desc.file = &st.STF;
 //   desc.unique = {{kNicknameField, &st.STF.NICKNAME_KEY}};
 //   desc.field_rules = [&](StandardForm& f) { ... f.field(), f.key(), f.select(n) ... };
-//   run_standard_form(st, desc);          // ACTION 0 afterwards when the record was stored
+//   run_standard_form(st, desc);          // ACTION kDone afterwards when the record was stored
 #pragma once
 
 #include <cstdint>
@@ -22,6 +22,7 @@
 #include "storage/data_file.h"
 #include "ui/keys.h"
 #include "ui/var.h"
+#include "kit/request.h"
 #include "ui/window.h"
 #include "ui/window_desc.h"
 
@@ -29,8 +30,6 @@ namespace tav {
 
 class Station;
 class StandardForm;
-
-enum StoreMode : int { kStoreAdd = 1, kStoreChange = 2, kStoreDelete = 3 };
 
 // The mode messages and the refusals of the field loop and the store step.
 constexpr std::string_view kWillBeAdded = "Record will be Added";
@@ -68,7 +67,7 @@ class StandardForm {
   StandardForm(const StandardForm&) = delete;
   StandardForm& operator=(const StandardForm&) = delete;
 
-  // Runs until the record is stored (ACTION 0) or the user leaves (ACTION as it was given).
+  // Runs until the record is stored (ACTION kDone) or the user leaves (ACTION as it was given).
   void run();
 
   // ---- For the field rules ----
@@ -79,8 +78,8 @@ class StandardForm {
   // Esc leaves a field without taking what was typed; every other key takes it.
   bool value_taken() const;
   bool going_back() const;  // Esc, Up or Shift+Tab
-  int store_mode() const { return mode_; }
-  int request() const { return request_; }  // the request code the form was called with
+  Request store_mode() const { return mode_; }
+  Request request() const { return request_; }  // the request code the form was called with
 
   void select(int field) { window_.select(field); }
   // Enters the field where input ended once more.
@@ -109,8 +108,8 @@ class StandardForm {
   const FormDesc& desc_;
   storage::DataFile& file_;
   ui::Window window_;
-  int16_t request_ = 0;
-  int mode_ = kStoreAdd;
+  Request request_ = Request::kDone;
+  Request mode_ = Request::kAdd;
   int32_t record_number_ = 0;
   std::vector<uint8_t> kept_, kept_memo_;
   bool keep_message_ = false;

@@ -54,7 +54,7 @@ class ListRun {
 
   // Reads the bar's record again; false when it is gone.
   bool reread_bar();
-  void call_form(int16_t request);
+  void call_form(Request request);
   void draw();
   bool on_locator_key(int key);  // true when the key was the locator's
   void locate();
@@ -67,7 +67,7 @@ class ListRun {
   size_t rows_per_page_;
   std::vector<Row> rows_;
   size_t bar_ = 0;
-  int16_t request_ = 0;
+  Request request_ = Request::kDone;
   std::string locator_;
 };
 
@@ -193,7 +193,7 @@ bool ListRun::reread_bar() {
   return ok();
 }
 
-void ListRun::call_form(int16_t request) {
+void ListRun::call_form(Request request) {
   st_.ACTION = request;
   desc_.form(st_);
 }
@@ -254,7 +254,7 @@ void ListRun::run() {
     st_.ACTION = request_;
     return;
   }
-  if (request_ == kPickRequest) {
+  if (request_ == Request::kPick) {
     // Starts on the caller's record: the current one, or the first at the value in the buffer.
     if (read_at_or_after(file_.POINTER())) fill_from_buffer();
   } else {
@@ -265,7 +265,7 @@ void ListRun::run() {
     if (file_.RECORDS() == 0) {
       if (!desc_.form) break;
       file_.CLEAR();
-      call_form(1);
+      call_form(Request::kAdd);
       if (file_.RECORDS() == 0) break;
       first_page();
       continue;
@@ -290,26 +290,26 @@ void ListRun::run() {
       case ui::kIns:
         if (!desc_.form) break;
         file_.CLEAR();
-        call_form(1);
-        if (st_.ACTION == 0) fill_from_buffer();
+        call_form(Request::kAdd);
+        if (st_.ACTION == Request::kDone) fill_from_buffer();
         break;
       case ui::kEnter:
       case ui::kCtrlEnter:
         if (!reread_bar()) break;
-        if (request_ == kPickRequest) {
-          st_.ACTION = 0;
+        if (request_ == Request::kPick) {
+          st_.ACTION = Request::kDone;
           return;
         }
         if (!desc_.form) break;
-        call_form(2);
-        if (st_.ACTION == 0) fill_from_buffer();
+        call_form(Request::kChange);
+        if (st_.ACTION == Request::kDone) fill_from_buffer();
         break;
       case ui::kDel: {
         if (!desc_.form || !reread_bar()) break;
         const Row top = rows_.front();
         const size_t bar = bar_;
-        call_form(3);
-        if (st_.ACTION != 0) break;
+        call_form(Request::kDelete);
+        if (st_.ACTION != Request::kDone) break;
         // The page again from its top row (or what follows it now), the bar on the same row.
         std::memcpy(file_.record_bytes(), top.bytes.data(), top.bytes.size());
         if (read_at_or_after(top.record)) {

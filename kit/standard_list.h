@@ -1,5 +1,5 @@
 // The standard list: pages through one data file in the order of one key with a select bar,
-// picks a record for its caller (ACTION 4) or maintains the file through its form (Ins adds,
+// picks a record for its caller (ACTION kPick) or maintains the file through its form (Ins adds,
 // Enter changes, Del deletes), adds at once when the file is empty, and positions on what is
 // typed into its locator. Every list of the program runs on it:
 //
@@ -11,7 +11,7 @@
 //   desc.row = [&](Station& st) { return ...text of a row from the record buffer... };
 //   desc.locator = ListLocator{15, 9};   // "Find:" field, as wide as the key's first component
 //   desc.form = STAFF_UPD;               // none: the list only shows and picks
-//   run_standard_list(st, desc);         // ACTION 0 afterwards when a record was picked
+//   run_standard_list(st, desc);         // ACTION kDone afterwards when a record was picked
 #pragma once
 
 #include <cstdint>
@@ -19,14 +19,13 @@
 #include <optional>
 #include <string>
 
+#include "kit/request.h"
 #include "storage/data_file.h"
 #include "ui/window_desc.h"
 
 namespace tav {
 
 class Station;
-
-constexpr int16_t kPickRequest = 4;
 
 struct ListLocator {
   int row = 1, col = 1;  // in the window
@@ -45,7 +44,7 @@ struct ListDesc {
   std::function<bool(Station&)> admit;
 };
 
-// Runs the list with the request code in ACTION. Returns with ACTION 0 and the picked record
+// Runs the list with the request code in ACTION. Returns with ACTION kDone and the picked record
 // in the record buffer, or with ACTION as it was given when nothing was picked.
 void run_standard_list(Station& st, const ListDesc& desc);
 

@@ -18,6 +18,7 @@
 #include "data/signout.h"
 #include "data/staff.h"
 #include "data/vacation.h"
+#include "kit/request.h"
 #include "storage/clock.h"
 #include "storage/engine.h"
 #include "storage/file_io.h"
@@ -87,7 +88,7 @@ class Station {
  public:
   // ---- Global values ----
   std::string USER_NAME;       // STRING(10), kept without trailing blanks
-  int16_t ACTION = 0;          // request code of lists and forms
+  Request ACTION = Request::kDone;  // request code of lists and forms
   std::string STATUS_MESSAGE;  // STRING(30), kept without trailing blanks
   int32_t BOARD_DATE = 0;      // DATE
   int32_t SEEN_COUNT = 0;      // records in SIGNOUT.DAT at the last refresh

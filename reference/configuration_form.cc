@@ -42,12 +42,7 @@ void manager_id_rule(StandardForm& f) {
   STF.NICKNAME = TAV.MANAGER_ID;
   STF.GET(STF.NICKNAME_KEY);
   if (st.engine().error_code() == storage::kOk) return;  // stands as typed
-  const int16_t action = st.ACTION;
-  st.ACTION = 4;
-  STAFF_TBL(st);
-  const bool picked = st.ACTION == 0;
-  st.ACTION = action;
-  if (picked) {
+  if (run_pick_list(st, STAFF_TBL)) {
     TAV.MANAGER_ID = STF.NICKNAME;
     f.window().display(kManagerId);
   } else {
@@ -58,7 +53,7 @@ void manager_id_rule(StandardForm& f) {
 }  // namespace
 
 void TAV_CTRL_UPD(Station& st) {
-  st.ACTION = 2;
+  st.ACTION = Request::kChange;
   if (!is_system_manager(st)) return;
   st.TAV.GET(1);
   if (st.engine().error_code() != storage::kOk) return;
@@ -72,7 +67,7 @@ void TAV_CTRL_UPD(Station& st) {
   run_standard_form(st, desc);
   // Left without storing: what was typed must not pass for the configuration, or a mistyped
   // manager id would decide the manager test until the board reads the record again.
-  if (st.ACTION != 0) st.TAV.GET(1);
+  if (st.ACTION != Request::kDone) st.TAV.GET(1);
 }
 
 }  // namespace tav

@@ -6,7 +6,7 @@ namespace tav {
 
 class Station;
 
-// Ignores the request code it is given. ACTION 0 on return when the record was stored,
+// Ignores the request code it is given. ACTION kDone on return when the record was stored,
 // otherwise 2; a user who is not the manager is sent back without a word.
 void TAV_CTRL_UPD(Station& st);
 

@@ -10,9 +10,9 @@ class Station;
 
 // The list with the staff form; manager only.
 void STAFFING_TBL(Station& st);
-// The pick list (ACTION 4): ACTION 0 on return with the picked member in the staff buffer.
+// The pick list (ACTION kPick): ACTION kDone on return with the picked member in the staff buffer.
 void STAFF_TBL(Station& st);
-// The staff form: ACTION 1, 2, 3 or 5 on the staff record buffer.
+// The staff form: ACTION kAdd, kChange, kDelete or kFillReserved on the staff record buffer.
 void STAFF_UPD(Station& st);
 
 // A row of the staff lists, from the staff record buffer: the nickname and the telephone

@@ -37,14 +37,14 @@ void new_entry(Station& st) {
   st.SGN.CLEAR();
   st.SGN.PERSON = st.USER_NAME;
   st.SGN.OUT_DATE = st.BOARD_DATE;
-  st.ACTION = 1;
+  st.ACTION = Request::kAdd;
 }
 
 // As the board does for Enter and Ctrl+Enter: the entry read by its record number.
 void read_entry(Station& st, int32_t record) {
   st.SGN.GET(record);
   ASSERT_EQ(st.engine().error_code(), 0);
-  st.ACTION = 2;
+  st.ACTION = Request::kChange;
 }
 
 // Screen positions of the centred sign-out (12 x 52) and sign-in (14 x 52) windows.
@@ -79,7 +79,7 @@ TEST_F(SignOutTest, NonManagerSignsOutAsHimself) {
   new_entry(jo.st);
   jo.backend.add({"Enter", "14:30", "Enter", "Lunch", "Enter", "Enter", "Enter", "Enter"});
   TAV_UPDATE(jo.st);
-  EXPECT_EQ(jo.st.ACTION, 0);
+  EXPECT_EQ(jo.st.ACTION, Request::kDone);
   auto all = signouts(jo.st);
   ASSERT_EQ(all.size(), 1u);
   EXPECT_EQ(all[0].person, "jo");
@@ -94,7 +94,7 @@ TEST_F(SignOutTest, NonManagerSignsOutAsHimself) {
   new_entry(jo.st);
   jo.backend.add({"Esc"});
   TAV_UPDATE(jo.st);
-  EXPECT_EQ(jo.st.ACTION, 1);
+  EXPECT_EQ(jo.st.ACTION, Request::kAdd);
 }
 
 TEST_F(SignOutTest, ManagerTestOfTheFormFollowsLetterCase) {
@@ -117,7 +117,7 @@ TEST_F(SignOutTest, ManagerPicksAPersonWhoIsNoMemberOfStaff) {
   // "zed" is unknown: the staff list opens; Enter picks its first row, "amy".
   boss.backend.add({"zed", "Enter", "Ctrl+PgUp", "Enter", "Ctrl+Enter"});
   TAV_UPDATE(boss.st);
-  ASSERT_EQ(boss.st.ACTION, 0);
+  ASSERT_EQ(boss.st.ACTION, Request::kDone);
   EXPECT_EQ(signouts(boss.st).at(0).person, "amy");
 
   // Leaving the list without a pick puts the cursor back on the person.
@@ -129,7 +129,7 @@ TEST_F(SignOutTest, ManagerPicksAPersonWhoIsNoMemberOfStaff) {
   new_entry(boss.st);
   boss.backend.add({"AMY", "Enter", "Ctrl+Enter"});
   TAV_UPDATE(boss.st);
-  ASSERT_EQ(boss.st.ACTION, 0);
+  ASSERT_EQ(boss.st.ACTION, Request::kDone);
   EXPECT_EQ(signouts(boss.st).at(1).person, "AMY");
 }
 
@@ -153,7 +153,7 @@ TEST_F(SignOutTest, DueDefaults) {
     read_entry(jo.st, jo.st.SGN.POINTER());
     jo.backend.add({"Enter", c.typed, "Ctrl+Enter"});
     TAV_UPDATE(jo.st);
-    ASSERT_EQ(jo.st.ACTION, 0);
+    ASSERT_EQ(jo.st.ACTION, Request::kDone);
     jo.st.SGN.GET(jo.st.SGN.POINTER());
     EXPECT_EQ(jo.st.SGN.OUT_TIME, c.out_time);
     EXPECT_EQ(jo.st.SGN.DUE_DATE, c.want_date);
@@ -176,7 +176,7 @@ TEST_F(SignOutTest, PromptPassesOnlyWithEnter) {
   new_entry(jo.st);
   jo.backend.add({"Enter", "10:00", "Enter", "Bank", "Enter", "Enter", "Enter", "x", "Tab", "Enter"});
   TAV_UPDATE(jo.st);
-  EXPECT_EQ(jo.st.ACTION, 0);
+  EXPECT_EQ(jo.st.ACTION, Request::kDone);
   EXPECT_EQ(jo.backend.beeps(), 2);
 }
 
@@ -192,7 +192,7 @@ TEST_F(SignOutTest, SignInStartsFromTheDueDateAndTime) {
   read_entry(jo.st, record);
   jo.backend.add({"Enter", "Enter", "Enter"});
   TAV_SIGN_IN(jo.st);
-  EXPECT_EQ(jo.st.ACTION, 0);
+  EXPECT_EQ(jo.st.ACTION, Request::kDone);
   jo.st.SGN.GET(record);
   EXPECT_EQ(jo.st.SGN.RETURN_DATE, kToday - 1);
   EXPECT_EQ(jo.st.SGN.RETURN_TIME, make_time(17, 0));
@@ -205,7 +205,7 @@ TEST_F(SignOutTest, ReturnBeforeTheOutDateOpensTheCalendar) {
   // The 12th is before the out date: the calendar opens there; Right Right Enter is the 14th.
   jo.backend.add({"03/12/2026", "Enter", "Right", "Right", "Enter", "Enter", "Enter", "Enter"});
   TAV_SIGN_IN(jo.st);
-  EXPECT_EQ(jo.st.ACTION, 0);
+  EXPECT_EQ(jo.st.ACTION, Request::kDone);
   jo.st.SGN.GET(record);
   EXPECT_EQ(jo.st.SGN.RETURN_DATE, kToday);
 }
@@ -222,7 +222,7 @@ TEST_F(SignOutTest, TwoStationsSignInTheSameEntry) {
     *done = true;
     boss.backend.add({"Enter", "16:00", "Enter", "Enter"});
     TAV_SIGN_IN(boss.st);
-    ASSERT_EQ(boss.st.ACTION, 0);
+    ASSERT_EQ(boss.st.ACTION, Request::kDone);
   });
   jo.run_to_end({"Idle", "Enter", "16:30", "Enter", "Enter"}, [&] { TAV_SIGN_IN(jo.st); });
   EXPECT_EQ(jo.st.STATUS_MESSAGE, "CHANGED BY ANOTHER STATION");
@@ -238,7 +238,7 @@ TEST_F(SignOutTest, TwoStationsSignInTheSameEntry) {
   *done = false;
   jo.backend.add({"Idle", "Enter", "16:30", "Enter", "Enter", "Enter", "16:45", "Enter", "Enter"});
   TAV_SIGN_IN(jo.st);
-  EXPECT_EQ(jo.st.ACTION, 0);
+  EXPECT_EQ(jo.st.ACTION, Request::kDone);
   boss.st.SGN.GET(record);
   EXPECT_EQ(boss.st.SGN.RETURN_TIME, make_time(16, 45));
 }
@@ -256,7 +256,7 @@ TEST_F(SignOutTest, ChangeOfAnEntryAnotherStationRemovedIsAddedAgain) {
   });
   jo.backend.add({"Idle", "Enter", "Enter", "Dentist", "Ctrl+Enter"});
   TAV_UPDATE(jo.st);
-  EXPECT_EQ(jo.st.ACTION, 0);
+  EXPECT_EQ(jo.st.ACTION, Request::kDone);
   auto all = signouts(boss.st);
   ASSERT_EQ(all.size(), 1u);
   EXPECT_EQ(all[0].reason, "Dentist");

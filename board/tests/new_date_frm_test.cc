@@ -12,36 +12,39 @@ namespace {
 using storage::make_date;
 using testing::ScriptedStation;
 
+// A code the form does not know: it must come back untouched when the form is left.
+constexpr Request kGiven{7};
+
 struct Case {
   const char* what;
   std::initializer_list<std::string> keys;
   int32_t board_date;
-  int16_t action;  // 0 when the form was completed
+  Request action;  // kDone when the form was completed, else the code it was given
 };
 
 TEST(NewDateFrm, Keys) {
   const int32_t start = make_date(4, 1, 2026);
   const Case cases[] = {
-      {"typed date and Enter", {"03/20/2026", "Enter"}, make_date(3, 20, 2026), 0},
-      {"Ctrl+Enter takes the typed date", {"03/20/2026", "Ctrl+Enter"}, make_date(3, 20, 2026), 0},
-      {"Esc drops what was typed", {"03/20/2026", "Esc"}, start, 7},
-      {"Ctrl+Esc drops what was typed", {"03/20/2026", "Ctrl+Esc"}, start, 7},
-      {"a completed date stays when the form is left", {"03/20/2026", "Up", "Esc"}, make_date(3, 20, 2026), 7},
+      {"typed date and Enter", {"03/20/2026", "Enter"}, make_date(3, 20, 2026), Request::kDone},
+      {"Ctrl+Enter takes the typed date", {"03/20/2026", "Ctrl+Enter"}, make_date(3, 20, 2026), Request::kDone},
+      {"Esc drops what was typed", {"03/20/2026", "Esc"}, start, kGiven},
+      {"Ctrl+Esc drops what was typed", {"03/20/2026", "Ctrl+Esc"}, start, kGiven},
+      {"a completed date stays when the form is left", {"03/20/2026", "Up", "Esc"}, make_date(3, 20, 2026), kGiven},
       // Today is 14 March 2026: the calendar opens there; Left picks the 13th, and the date
       // field is entered again.
       {"an emptied date opens the calendar on today", {"Space", "Enter", "Left", "Enter", "Enter"},
-       make_date(3, 13, 2026), 0},
-      {"Esc in the calendar leaves the date empty", {"Space", "Enter", "Esc", "Ctrl+Esc"}, 0, 7},
-      {"Esc after the calendar leaves the form", {"Space", "Enter", "Esc", "Esc"}, 0, 7},
-      {"an invalid date is refused", {"13/45/2026", "Enter", "Esc"}, start, 7},
-      {"a one-character date is refused, and ends nothing", {"6", "Enter", "Esc"}, start, 7},
-      {"a half-typed date is refused", {"12/", "Enter", "Esc"}, start, 7},
+       make_date(3, 13, 2026), Request::kDone},
+      {"Esc in the calendar leaves the date empty", {"Space", "Enter", "Esc", "Ctrl+Esc"}, 0, kGiven},
+      {"Esc after the calendar leaves the form", {"Space", "Enter", "Esc", "Esc"}, 0, kGiven},
+      {"an invalid date is refused", {"13/45/2026", "Enter", "Esc"}, start, kGiven},
+      {"a one-character date is refused, and ends nothing", {"6", "Enter", "Esc"}, start, kGiven},
+      {"a half-typed date is refused", {"12/", "Enter", "Esc"}, start, kGiven},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScriptedStation s;
     s.st.BOARD_DATE = start;
-    s.st.ACTION = 7;
+    s.st.ACTION = kGiven;
     s.backend.add(c.keys);
     NEW_DATE_FRM(s.st);
     EXPECT_EQ(s.st.BOARD_DATE, c.board_date);

@@ -17,14 +17,14 @@ using testing::PeopleStation;
 class StandardFormTest : public ::testing::Test {
  protected:
   // Runs the form with a request code on what the buffer holds; every key must be used.
-  void form(int16_t request, std::initializer_list<std::string> keys) {
+  void form(Request request, std::initializer_list<std::string> keys) {
     s.st.ACTION = request;
     s.backend.add(keys);
     run_standard_form(s.st, s.form_desc);
     EXPECT_EQ(s.backend.keys_left(), 0u);
   }
   // Runs it until the script is used up; the screen then shows the last wait.
-  void form_to_end(int16_t request, std::initializer_list<std::string> keys) {
+  void form_to_end(Request request, std::initializer_list<std::string> keys) {
     s.st.ACTION = request;
     s.run_to_end(keys, [&] { run_standard_form(s.st, s.form_desc); });
   }
@@ -38,11 +38,11 @@ class StandardFormTest : public ::testing::Test {
 
 TEST_F(StandardFormTest, AddStoresTheRecord) {
   s.people.CLEAR();
-  form_to_end(1, {"Ann"});
+  form_to_end(Request::kAdd, {"Ann"});
   EXPECT_EQ(s.st.STATUS_MESSAGE, "Record will be Added");
   s.people.CLEAR();
-  form(1, {"Ann", "Enter", "12", "Enter", "hello", "Enter"});
-  EXPECT_EQ(s.st.ACTION, 0);
+  form(Request::kAdd, {"Ann", "Enter", "12", "Enter", "hello", "Enter"});
+  EXPECT_EQ(s.st.ACTION, Request::kDone);
   ASSERT_TRUE(other.find("ANN"));
   EXPECT_EQ(other.people.PHONE, 12);
   EXPECT_EQ(other.people.NOTE.str(), "hello");
@@ -52,8 +52,8 @@ TEST_F(StandardFormTest, AddStoresTheRecord) {
 
 TEST_F(StandardFormTest, CtrlEnterStoresFromAnyField) {
   s.people.CLEAR();
-  form(1, {"Bo", "Ctrl+Enter"});
-  EXPECT_EQ(s.st.ACTION, 0);
+  form(Request::kAdd, {"Bo", "Ctrl+Enter"});
+  EXPECT_EQ(s.st.ACTION, Request::kDone);
   EXPECT_TRUE(other.find("bo"));
 }
 
@@ -61,15 +61,15 @@ TEST_F(StandardFormTest, WaysOutLeaveTheRequestCode) {
   s.add("Ann", 1);
   struct Case {
     const char* what;
-    int16_t request;
+    Request request;
     std::initializer_list<std::string> keys;
   };
   const Case cases[] = {
-      {"Esc on the first field", 2, {"Zed", "Esc"}},
-      {"Esc back to the first field, Esc again", 2, {"Enter", "99", "Esc", "Esc"}},
-      {"Ctrl+Esc from any field", 2, {"Enter", "99", "Enter", "Ctrl+Esc"}},
-      {"Ctrl+Esc from an add", 1, {"New", "Ctrl+Esc"}},
-      {"Esc at a delete", 3, {"Esc"}},
+      {"Esc on the first field", Request::kChange, {"Zed", "Esc"}},
+      {"Esc back to the first field, Esc again", Request::kChange, {"Enter", "99", "Esc", "Esc"}},
+      {"Ctrl+Esc from any field", Request::kChange, {"Enter", "99", "Enter", "Ctrl+Esc"}},
+      {"Ctrl+Esc from an add", Request::kAdd, {"New", "Ctrl+Esc"}},
+      {"Esc at a delete", Request::kDelete, {"Esc"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -86,12 +86,12 @@ TEST_F(StandardFormTest, ChangeWritesInPlace) {
   s.add("Ann", 1);
   s.add("Bea", 2);
   ASSERT_TRUE(s.find("Ann"));
-  form_to_end(2, {});
+  form_to_end(Request::kChange, {});
   EXPECT_EQ(s.st.STATUS_MESSAGE, "Record will be Changed");
   ASSERT_TRUE(s.find("Ann"));
   const int32_t rec = s.people.POINTER();
-  form(2, {"Anne", "Enter", "7", "Ctrl+Enter"});
-  EXPECT_EQ(s.st.ACTION, 0);
+  form(Request::kChange, {"Anne", "Enter", "7", "Ctrl+Enter"});
+  EXPECT_EQ(s.st.ACTION, Request::kDone);
   EXPECT_EQ(s.people.RECORDS(), 2);
   other.people.GET(rec);
   EXPECT_EQ(other.people.NAME.str(), "Anne");
@@ -102,30 +102,30 @@ TEST_F(StandardFormTest, RequestFiveIsShownAsAnAddAndWrittenInPlace) {
   s.add("Ann", 1);
   ASSERT_TRUE(s.find("Ann"));
   const int32_t rec = s.people.POINTER();
-  form_to_end(5, {});
+  form_to_end(Request::kFillReserved, {});
   EXPECT_EQ(s.st.STATUS_MESSAGE, "Record will be Added");
   ASSERT_TRUE(s.find("Ann"));
-  form(5, {"Enter", "5", "Ctrl+Enter"});
-  EXPECT_EQ(s.st.ACTION, 0);
+  form(Request::kFillReserved, {"Enter", "5", "Ctrl+Enter"});
+  EXPECT_EQ(s.st.ACTION, Request::kDone);
   EXPECT_EQ(s.people.RECORDS(), 1);
   other.people.GET(rec);
   EXPECT_EQ(other.people.PHONE, 5);
   // Left without storing, the caller gets its own request code back.
   ASSERT_TRUE(s.find("Ann"));
-  form(5, {"Ctrl+Esc"});
-  EXPECT_EQ(s.st.ACTION, 5);
+  form(Request::kFillReserved, {"Ctrl+Esc"});
+  EXPECT_EQ(s.st.ACTION, Request::kFillReserved);
 }
 
 TEST_F(StandardFormTest, DeleteWaitsForEnter) {
   s.add("Ann", 1);
   s.add("Bea", 2);
   ASSERT_TRUE(s.find("Ann"));
-  form_to_end(3, {"x"});
+  form_to_end(Request::kDelete, {"x"});
   EXPECT_EQ(s.st.STATUS_MESSAGE, "Press Enter to Delete");
   EXPECT_EQ(s.backend.beeps(), 1);
   ASSERT_TRUE(s.find("Ann"));
-  form(3, {"Tab", "Enter"});
-  EXPECT_EQ(s.st.ACTION, 0);
+  form(Request::kDelete, {"Tab", "Enter"});
+  EXPECT_EQ(s.st.ACTION, Request::kDone);
   EXPECT_FALSE(other.find("Ann"));
   EXPECT_TRUE(other.find("Bea"));
 }
@@ -136,17 +136,17 @@ TEST_F(StandardFormTest, DuplicateRefusedOnLeavingTheField) {
   ASSERT_TRUE(s.find("Smith"));
   const int beeps = s.backend.beeps();
   // Any letter case: the key ignores it. The cursor stays in the name field.
-  form_to_end(2, {"JONES", "Enter", "Idle"});
+  form_to_end(Request::kChange, {"JONES", "Enter", "Idle"});
   EXPECT_EQ(s.st.STATUS_MESSAGE, "CREATES DUPLICATE ENTRY");
   EXPECT_EQ(s.backend.beeps(), beeps + 1);
   EXPECT_EQ(s.screen().cursor_row + 1, 3);
   // The record's own value is no duplicate; an add of an existing value is.
   ASSERT_TRUE(s.find("Smith"));
-  form(2, {"Enter", "9", "Ctrl+Enter"});
-  EXPECT_EQ(s.st.ACTION, 0);
+  form(Request::kChange, {"Enter", "9", "Ctrl+Enter"});
+  EXPECT_EQ(s.st.ACTION, Request::kDone);
   s.people.CLEAR();
-  form(1, {"smith", "Ctrl+Enter", "Ctrl+Esc"});
-  EXPECT_EQ(s.st.ACTION, 1);
+  form(Request::kAdd, {"smith", "Ctrl+Enter", "Ctrl+Esc"});
+  EXPECT_EQ(s.st.ACTION, Request::kAdd);
   EXPECT_EQ(s.people.RECORDS(), 2);
 }
 
@@ -154,14 +154,14 @@ TEST_F(StandardFormTest, DuplicateKeyFromTheEngineKeepsTheUserInTheForm) {
   // The phone is unique in its key but not checked at its field: the engine refuses the add.
   s.add("Ann", 5);
   s.people.CLEAR();
-  form_to_end(1, {"Bea", "Enter", "5", "Ctrl+Enter"});
+  form_to_end(Request::kAdd, {"Bea", "Enter", "5", "Ctrl+Enter"});
   EXPECT_EQ(s.st.STATUS_MESSAGE, "CREATES DUPLICATE KEY");
   EXPECT_EQ(s.screen().cursor_row + 1, 3);  // the first input field
   EXPECT_EQ(s.people.RECORDS(), 1);
   // Corrected, it stores.
   s.people.CLEAR();
-  form(1, {"Bea", "Enter", "5", "Ctrl+Enter", "Tab", "6", "Ctrl+Enter"});
-  EXPECT_EQ(s.st.ACTION, 0);
+  form(Request::kAdd, {"Bea", "Enter", "5", "Ctrl+Enter", "Tab", "6", "Ctrl+Enter"});
+  EXPECT_EQ(s.st.ACTION, Request::kDone);
   EXPECT_EQ(s.people.RECORDS(), 2);
 }
 
@@ -173,7 +173,7 @@ TEST_F(StandardFormTest, ChangedByAnotherStationShowsTheStoredVersion) {
     other.people.NOTE = "theirs";
     other.people.PUT();
   });
-  form_to_end(2, {"Idle", "Enter", "Enter", "mine", "Ctrl+Enter"});
+  form_to_end(Request::kChange, {"Idle", "Enter", "Enter", "mine", "Ctrl+Enter"});
   EXPECT_EQ(s.st.STATUS_MESSAGE, "CHANGED BY ANOTHER STATION");
   EXPECT_EQ(shown(), "Ann       |       1|theirs              ");
   EXPECT_EQ(s.screen().cursor_row + 1, 3);
@@ -188,8 +188,8 @@ TEST_F(StandardFormTest, ChangedByAnotherStationShowsTheStoredVersion) {
     other.people.NOTE = "theirs";
     other.people.PUT();
   });
-  form(2, {"Idle", "Enter", "Enter", "mine", "Ctrl+Enter", "Enter", "Enter", "again", "Ctrl+Enter"});
-  EXPECT_EQ(s.st.ACTION, 0);
+  form(Request::kChange, {"Idle", "Enter", "Enter", "mine", "Ctrl+Enter", "Enter", "Enter", "again", "Ctrl+Enter"});
+  EXPECT_EQ(s.st.ACTION, Request::kDone);
   ASSERT_TRUE(other.find("Ann"));
   EXPECT_EQ(other.people.NOTE.str(), "again");
   // No hold is left behind.
@@ -207,8 +207,8 @@ TEST_F(StandardFormTest, ChangeOfARemovedRecordAddsItAgain) {
     ASSERT_TRUE(other.find("Ann"));
     other.people.DELETE();
   });
-  form(2, {"Idle", "Enter", "3", "Ctrl+Enter"});
-  EXPECT_EQ(s.st.ACTION, 0);
+  form(Request::kChange, {"Idle", "Enter", "3", "Ctrl+Enter"});
+  EXPECT_EQ(s.st.ACTION, Request::kDone);
   EXPECT_EQ(other.people.RECORDS(), 2);
   ASSERT_TRUE(other.find("Ann"));
   EXPECT_EQ(other.people.PHONE, 3);
@@ -222,8 +222,8 @@ TEST_F(StandardFormTest, DeleteOfARemovedRecordEndsAsDone) {
     ASSERT_TRUE(other.find("Ann"));
     other.people.DELETE();
   });
-  form(3, {"Idle", "Enter"});
-  EXPECT_EQ(s.st.ACTION, 0);
+  form(Request::kDelete, {"Idle", "Enter"});
+  EXPECT_EQ(s.st.ACTION, Request::kDone);
   EXPECT_EQ(other.people.RECORDS(), 0);
 }
 
@@ -235,11 +235,11 @@ TEST_F(StandardFormTest, FieldRulesSeeTheFieldAndKey) {
     }
   };
   s.people.CLEAR();
-  form_to_end(1, {"Enter"});
+  form_to_end(Request::kAdd, {"Enter"});
   EXPECT_EQ(s.st.STATUS_MESSAGE, "Name required");
   s.people.CLEAR();
-  form(1, {"Enter", "Al", "Ctrl+Enter"});
-  EXPECT_EQ(s.st.ACTION, 0);
+  form(Request::kAdd, {"Enter", "Al", "Ctrl+Enter"});
+  EXPECT_EQ(s.st.ACTION, Request::kDone);
 }
 
 }  // namespace

@@ -21,16 +21,16 @@ class StandardListTest : public ::testing::Test {
   }
   // Runs the list until the script is used up; the screen then shows its last wait.
   void browse(std::initializer_list<std::string> keys) {
-    s.st.ACTION = 0;
+    s.st.ACTION = Request::kDone;
     s.run_to_end(keys, [&] { run_standard_list(s.st, s.list_desc); });
   }
   // Runs the list in pick mode; the name picked, or "" when nothing was picked.
   std::string pick(std::initializer_list<std::string> keys) {
-    s.st.ACTION = kPickRequest;
+    s.st.ACTION = Request::kPick;
     s.backend.add(keys);
     run_standard_list(s.st, s.list_desc);
     EXPECT_EQ(s.backend.keys_left(), 0u);
-    return s.st.ACTION == 0 ? s.people.NAME.str() : std::string();
+    return s.st.ACTION == Request::kDone ? s.people.NAME.str() : std::string();
   }
 
   PeopleOffice office;
@@ -78,7 +78,7 @@ TEST_F(StandardListTest, PickLeavesTheRecordInTheBuffer) {
   EXPECT_EQ(pick({"Up", "Enter"}), "cid");
   EXPECT_EQ(pick({"Ctrl+PgUp", "Down", "Enter"}), "bea");
   EXPECT_EQ(pick({"Down", "Esc"}), "");
-  EXPECT_EQ(s.st.ACTION, kPickRequest);
+  EXPECT_EQ(s.st.ACTION, Request::kPick);
   EXPECT_EQ(s.forms_called, 0);
 }
 
@@ -91,14 +91,14 @@ TEST_F(StandardListTest, PickStartsAtTheCallersRecord) {
   PeopleStation other{office.dir.path()};
   other.people.CLEAR();
   other.people.NAME = "C";
-  other.st.ACTION = kPickRequest;
+  other.st.ACTION = Request::kPick;
   other.backend.add({"Enter"});
   run_standard_list(other.st, other.list_desc);
   EXPECT_EQ(other.people.NAME.str(), "cid");
   // A blank value starts at the first record.
   PeopleStation third{office.dir.path()};
   third.people.CLEAR();
-  third.st.ACTION = kPickRequest;
+  third.st.ACTION = Request::kPick;
   third.backend.add({"Enter"});
   run_standard_list(third.st, third.list_desc);
   EXPECT_EQ(third.people.NAME.str(), "ann");
@@ -107,7 +107,7 @@ TEST_F(StandardListTest, PickStartsAtTheCallersRecord) {
   PeopleStation fourth{office.dir.path()};
   fourth.people.CLEAR();
   fourth.people.NAME = "zz";
-  fourth.st.ACTION = kPickRequest;
+  fourth.st.ACTION = Request::kPick;
   fourth.backend.add({"Enter"});
   run_standard_list(fourth.st, fourth.list_desc);
   EXPECT_EQ(fourth.people.NAME.str(), "eve");
@@ -149,11 +149,11 @@ TEST_F(StandardListTest, LocatorIgnoresTypingPastItsWidth) {
 
 TEST_F(StandardListTest, EmptyFileOpensTheAddFormAtOnce) {
   // Esc in the form closes the list too.
-  s.st.ACTION = 0;
+  s.st.ACTION = Request::kDone;
   s.backend.add({"Esc"});
   run_standard_list(s.st, s.list_desc);
   EXPECT_EQ(s.forms_called, 1);
-  EXPECT_EQ(s.st.ACTION, 0);
+  EXPECT_EQ(s.st.ACTION, Request::kDone);
   EXPECT_EQ(s.backend.keys_left(), 0u);
 
   // A record added there: the list opens on it.
@@ -165,9 +165,9 @@ TEST_F(StandardListTest, EmptyFileOpensTheAddFormAtOnce) {
   PeopleOffice empty;
   PeopleStation t{empty.dir.path()};
   t.list_desc.form = nullptr;
-  t.st.ACTION = kPickRequest;
+  t.st.ACTION = Request::kPick;
   run_standard_list(t.st, t.list_desc);
-  EXPECT_EQ(t.st.ACTION, kPickRequest);
+  EXPECT_EQ(t.st.ACTION, Request::kPick);
 }
 
 TEST_F(StandardListTest, InsAddsAndShowsTheNewRecord) {

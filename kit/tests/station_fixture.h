@@ -6,12 +6,20 @@
 
 #include <functional>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 
 #include "kit/station.h"
 #include "storage/clock.h"
 #include "storage/date_time.h"
 #include "ui/scripted_backend.h"
+
+namespace tav {
+
+// Failed expectations on ACTION name the request code by its number.
+inline void PrintTo(Request r, std::ostream* os) { *os << "request " << static_cast<int>(r); }
+
+}  // namespace tav
 
 namespace tav::testing {
 

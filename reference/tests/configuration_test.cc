@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "kit/manager.h"
-#include "board/options.h"
 #include "reference/tests/reference_fixture.h"
 
 namespace tav {
@@ -26,10 +25,10 @@ struct ConfigurationTest : testing::ReferenceOffice {
 };
 
 TEST_F(ConfigurationTest, RefusedSilentlyToOthers) {
-  jo.st.ACTION = 7;
+  jo.st.ACTION = Request{7};
   jo.backend.add({"Esc"});
   TAV_CTRL_UPD(jo.st);
-  EXPECT_EQ(jo.st.ACTION, 2);
+  EXPECT_EQ(jo.st.ACTION, Request::kChange);
   EXPECT_EQ(jo.st.STATUS_MESSAGE, "");
   EXPECT_EQ(jo.backend.keys_left(), 1u);
 }
@@ -37,7 +36,7 @@ TEST_F(ConfigurationTest, RefusedSilentlyToOthers) {
 TEST_F(ConfigurationTest, ManagerEditsTheOffice) {
   boss.backend.add({"Enter", "Acme Works", "Enter", "1 Main St", "Ctrl+Enter"});
   TAV_CTRL_UPD(boss.st);
-  EXPECT_EQ(boss.st.ACTION, 0);
+  EXPECT_EQ(boss.st.ACTION, Request::kDone);
   jo.st.TAV.GET(1);
   EXPECT_EQ(jo.st.TAV.OFFICE_NAME.str(), "Acme Works");
   EXPECT_EQ(jo.st.TAV.ADDRESS_1.str(), "1 Main St");
@@ -45,7 +44,7 @@ TEST_F(ConfigurationTest, ManagerEditsTheOffice) {
   // Left without storing: 2.
   boss.backend.add({"Ctrl+Esc"});
   TAV_CTRL_UPD(boss.st);
-  EXPECT_EQ(boss.st.ACTION, 2);
+  EXPECT_EQ(boss.st.ACTION, Request::kChange);
 }
 
 TEST_F(ConfigurationTest, ManagerIdMustBeStaff) {
@@ -64,7 +63,7 @@ TEST_F(ConfigurationTest, ManagerIdMustBeStaff) {
   // A pick copies the picked nickname.
   boss.backend.add({"nobody", "Enter", "Ctrl+PgUp", "Enter", "Ctrl+Enter"});
   TAV_CTRL_UPD(boss.st);
-  EXPECT_EQ(boss.st.ACTION, 0);
+  EXPECT_EQ(boss.st.ACTION, Request::kDone);
   EXPECT_EQ(stored_manager(), "amy");
   // The new manager id takes effect at once on this station.
   EXPECT_FALSE(is_system_manager(boss.st));
@@ -73,7 +72,7 @@ TEST_F(ConfigurationTest, ManagerIdMustBeStaff) {
 TEST_F(ConfigurationTest, BlankManagerIdLocksEveryoneOut) {
   boss.backend.add({"Space", "Enter", "Ctrl+Enter"});
   TAV_CTRL_UPD(boss.st);
-  ASSERT_EQ(boss.st.ACTION, 0);
+  ASSERT_EQ(boss.st.ACTION, Request::kDone);
   EXPECT_EQ(stored_manager(), "");
   EXPECT_FALSE(is_system_manager(boss.st));
   boss.backend.add({"Esc"});

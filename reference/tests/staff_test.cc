@@ -19,7 +19,7 @@ constexpr int kFormTop = 8, kFormLeft = 15;
 
 TEST_F(StaffTest, StaffingUpdatesAreForTheManagerOnly) {
   add_staff(jo.st, "jo", make_time(9, 0));
-  jo.st.ACTION = 0;
+  jo.st.ACTION = Request::kDone;
   jo.backend.add({"Esc"});
   STAFFING_TBL(jo.st);
   EXPECT_EQ(jo.st.STATUS_MESSAGE, "Restricted to System Manager");
@@ -29,7 +29,7 @@ TEST_F(StaffTest, StaffingUpdatesAreForTheManagerOnly) {
 }
 
 TEST_F(StaffTest, EmptyFileOpensTheAddFormAtOnce) {
-  boss.st.ACTION = 0;
+  boss.st.ACTION = Request::kDone;
   boss.backend.add({"Esc"});
   STAFFING_TBL(boss.st);
   EXPECT_EQ(boss.backend.keys_left(), 0u);
@@ -43,16 +43,16 @@ TEST_F(StaffTest, EmptyFileOpensTheAddFormAtOnce) {
 
 TEST_F(StaffTest, LocatorAndPick) {
   for (const char* n : {"Adam", "JOAN", "john", "kim", "zoe"}) add_staff(boss.st, n, make_time(9, 0));
-  boss.st.ACTION = 4;
+  boss.st.ACTION = Request::kPick;
   boss.backend.add({"jo", "Enter"});
   STAFF_TBL(boss.st);
-  EXPECT_EQ(boss.st.ACTION, 0);
+  EXPECT_EQ(boss.st.ACTION, Request::kDone);
   EXPECT_EQ(boss.st.STF.NICKNAME.str(), "JOAN");
   // The pick list has no form: Ins and Del do nothing, Esc leaves without a pick.
-  boss.st.ACTION = 4;
+  boss.st.ACTION = Request::kPick;
   boss.backend.add({"Ins", "Del", "Esc"});
   STAFF_TBL(boss.st);
-  EXPECT_EQ(boss.st.ACTION, 4);
+  EXPECT_EQ(boss.st.ACTION, Request::kPick);
   EXPECT_EQ(boss.st.STF.RECORDS(), 5);
 }
 
@@ -62,7 +62,7 @@ TEST_F(StaffTest, RowsShowTheTelephone) {
   boss.st.STF.PHONE_NUMBER = 5551234;
   boss.st.STF.PUT();
   add_staff(boss.st, "bo", make_time(9, 0));
-  boss.st.ACTION = 0;
+  boss.st.ACTION = Request::kDone;
   boss.run_to_end({}, [&] { STAFFING_TBL(boss.st); });
   EXPECT_EQ(boss.text(7, 17, 27), " amy        (617) 555-1234 ");
   EXPECT_EQ(boss.text(8, 17, 27), " bo" + std::string(24, ' '));
@@ -71,7 +71,7 @@ TEST_F(StaffTest, RowsShowTheTelephone) {
 TEST_F(StaffTest, DuplicateNicknameRefusedOnLeavingTheField) {
   add_staff(boss.st, "john", make_time(9, 0));
   boss.st.STF.CLEAR();
-  boss.st.ACTION = 1;
+  boss.st.ACTION = Request::kAdd;
   boss.run_to_end({"JOHN", "Enter"}, [&] { STAFF_UPD(boss.st); });
   EXPECT_EQ(boss.st.STATUS_MESSAGE, "CREATES DUPLICATE ENTRY");
   EXPECT_EQ(cursor_row(boss), kFormTop + 3);
@@ -79,11 +79,11 @@ TEST_F(StaffTest, DuplicateNicknameRefusedOnLeavingTheField) {
 
 TEST_F(StaffTest, FormStoresShiftHoursAndTelephone) {
   boss.st.STF.CLEAR();
-  boss.st.ACTION = 1;
+  boss.st.ACTION = Request::kAdd;
   boss.backend.add({"zoe", "Enter", "Zoe Smith", "Enter", "Clerk", "Enter", "E", "Enter", "08:30",
                     "Enter", "16:30", "Enter", "617", "Enter", "5551234", "Enter"});
   STAFF_UPD(boss.st);
-  ASSERT_EQ(boss.st.ACTION, 0);
+  ASSERT_EQ(boss.st.ACTION, Request::kDone);
   auto& STF = boss.st.STF;
   STF.NICKNAME = "ZOE";
   STF.GET(STF.NICKNAME_KEY);
@@ -105,7 +105,7 @@ TEST_F(StaffTest, SystemManagerMarkerFollowsLetterCase) {
     SCOPED_TRACE(c.nickname);
     boss.st.STF.CLEAR();
     boss.st.STF.NICKNAME = c.nickname;
-    boss.st.ACTION = 1;
+    boss.st.ACTION = Request::kAdd;
     boss.run_to_end({}, [&] { STAFF_UPD(boss.st); });
     EXPECT_EQ(boss.text(kFormTop + 3, kFormLeft + 29, 17), c.marker);
   }
@@ -114,14 +114,14 @@ TEST_F(StaffTest, SystemManagerMarkerFollowsLetterCase) {
 TEST_F(StaffTest, RequestFiveIsAnAddWrittenInPlace) {
   add_staff(boss.st, "new", make_time(9, 0));
   const int32_t record = boss.st.STF.POINTER();
-  boss.st.ACTION = 5;
+  boss.st.ACTION = Request::kFillReserved;
   boss.run_to_end({}, [&] { STAFF_UPD(boss.st); });
   EXPECT_EQ(boss.st.STATUS_MESSAGE, "Record will be Added");
   boss.st.STF.GET(record);
-  boss.st.ACTION = 5;
+  boss.st.ACTION = Request::kFillReserved;
   boss.backend.add({"Enter", "New Person", "Ctrl+Enter"});
   STAFF_UPD(boss.st);
-  EXPECT_EQ(boss.st.ACTION, 0);
+  EXPECT_EQ(boss.st.ACTION, Request::kDone);
   EXPECT_EQ(boss.st.STF.RECORDS(), 1);
   boss.st.STF.GET(record);
   EXPECT_EQ(boss.st.STF.FULL_NAME.str(), "New Person");
