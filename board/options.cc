@@ -1,9 +1,9 @@
 #include "board/options.h"
 
+#include "kit/manager.h"
 #include "kit/station.h"
 #include "kit/status_line.h"
 #include "reference/configuration_form.h"
-#include "kit/manager.h"
 #include "reference/staff.h"
 #include "ui/keys.h"
 #include "ui/window.h"
@@ -12,7 +12,6 @@ namespace tav {
 namespace {
 
 constexpr int kMenuField = 1;
-constexpr int kFirstManagerEntry = 6;
 
 ui::WindowDesc options_window(std::string& current) {
   const uint8_t color = ui::attr(ui::kBlue, ui::kLightGrey);
@@ -31,28 +30,24 @@ ui::WindowDesc options_window(std::string& current) {
   const auto& entries = option_entries();
   for (size_t i = 0; i < entries.size(); ++i) {
     const int row = i < 5 ? 5 + static_cast<int>(i) : 13 + static_cast<int>(i) - 5;
-    items.push_back({row, 3, entries[i], color});
+    items.push_back({row, 3, entries[i].text, color});
   }
   s.fields = {ui::menu(std::move(items), 16, ui::bind_string(current, 32))};
   return s;
 }
 
-// Entries whose screens are not part of the program yet do nothing.
-void run_entry(Station& st, int entry) {
-  switch (entry) {
-    case 6: STAFFING_TBL(st); break;
-    case 10: TAV_CTRL_UPD(st); break;
-    default: break;
-  }
-}
-
 }  // namespace
 
-const std::vector<std::string>& option_entries() {
-  static const std::vector<std::string> entries = {
-      "Today's Calendar", "Monthly Calendar", "Future Calendar", "Personal Planner",
-      "Select a Printer", "Staffing Updates", "Activity Master", "Activity Codes",
-      "Holiday Dates",    "Configuration"};
+const std::vector<OptionEntry>& option_entries() {
+  // The planner, the calendars, the printer, activity codes and holidays come with their own
+  // screens; until then their entries say they are not available.
+  static const std::vector<OptionEntry> entries = {
+      {"Today's Calendar", nullptr, false}, {"Monthly Calendar", nullptr, false},
+      {"Future Calendar", nullptr, false},  {"Personal Planner", nullptr, false},
+      {"Select a Printer", nullptr, false}, {"Staffing Updates", STAFFING_TBL, true},
+      {"Activity Master", nullptr, true},   {"Activity Codes", nullptr, true},
+      {"Holiday Dates", nullptr, true},     {"Configuration", TAV_CTRL_UPD, true},
+  };
   return entries;
 }
 
@@ -73,13 +68,16 @@ void TAV_OPTIONS(Station& st) {
     }
     if (w.field() != kMenuField) continue;  // the completion point: round again
     w.select(kMenuField);
-    const int entry = w.choice(kMenuField);
-    if (entry >= kFirstManagerEntry && !is_system_manager(st)) {
+    const OptionEntry& entry = option_entries().at(static_cast<size_t>(w.choice(kMenuField) - 1));
+    if (entry.manager_only && !is_system_manager(st)) {
       set_status(st, kRestrictedToManager);
       SHOW_STATUS(st);
-      continue;
+    } else if (!entry.procedure) {
+      set_status(st, kNotAvailable);
+      SHOW_STATUS(st);
+    } else {
+      entry.procedure(st);
     }
-    run_entry(st, entry);
   }
 }
 

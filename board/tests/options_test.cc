@@ -12,6 +12,7 @@ namespace {
 
 using storage::make_time;
 using testing::add_staff;
+using testing::OfficeStation;
 
 struct OptionsTest : testing::ReferenceOffice {};
 
@@ -23,8 +24,8 @@ TEST_F(OptionsTest, ShowsAllTenEntries) {
   const auto& entries = option_entries();
   for (int i = 0; i < 10; ++i) {
     const int row = kTop + (i < 5 ? 4 + i : 12 + i - 5);
-    EXPECT_EQ(jo.text(row, kEntryCol, static_cast<int>(entries[static_cast<size_t>(i)].size())),
-              entries[static_cast<size_t>(i)]);
+    const std::string& text = entries[static_cast<size_t>(i)].text;
+    EXPECT_EQ(jo.text(row, kEntryCol, static_cast<int>(text.size())), text);
   }
   EXPECT_EQ(jo.text(kTop + 10, kEntryCol + 1, 14), "Update Options");
   EXPECT_EQ(jo.attr(kTop + 10, kEntryCol + 1), ui::attr(ui::kRed, ui::kLightGrey));
@@ -39,6 +40,26 @@ TEST_F(OptionsTest, UpdateEntriesAreRestricted) {
   jo.backend.add({"Home", "Enter", "Esc"});
   TAV_OPTIONS(jo.st);
   EXPECT_EQ(jo.backend.keys_left(), 0u);
+}
+
+TEST_F(OptionsTest, EntriesWithoutTheirScreenSaySoAndKeepTheMenuOpen) {
+  struct Case {
+    const char* what;
+    OfficeStation& who;
+    std::initializer_list<std::string> keys;
+  };
+  const Case cases[] = {
+      {"Today's Calendar, for everyone", jo, {"Home", "Enter"}},
+      {"Holiday Dates, for the manager", boss, {"End", "Up", "Enter"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.who.st.STATUS_MESSAGE.clear();
+    c.who.run_to_end(c.keys, [&] { TAV_OPTIONS(c.who.st); });
+    EXPECT_EQ(c.who.st.STATUS_MESSAGE, "Not available");
+    EXPECT_NE(c.who.line(25).find("Not available"), std::string::npos);
+    EXPECT_EQ(c.who.text(kTop + 2, kEntryCol + 4, 7), "Options");
+  }
 }
 
 TEST_F(OptionsTest, ManagerTestIgnoresLetterCase) {

@@ -263,6 +263,20 @@ TEST(Tav, F3ShowsAnotherDay) {
   EXPECT_EQ(shown(s), (std::vector<std::string>{"today", "monday"}));
 }
 
+TEST(Tav, F4SaysTheMessagePadIsNotAvailableYet) {
+  Office office;
+  configure(office, "BOSS");
+  {
+    OfficeStation seed(office);
+    add_signout(seed.st, signout("amy", kToday, make_time(9, 0), kToday));
+  }
+  ScriptedStation s(office_setup(office, "jo"));
+  s.run_to_end({"F4"}, [&] { TAV(s.st); });
+  EXPECT_EQ(s.st.STATUS_MESSAGE, "Not available");
+  EXPECT_NE(s.line(25).find("Not available"), std::string::npos);
+  EXPECT_EQ(shown(s), (std::vector<std::string>{"amy"}));
+}
+
 // A backend that lets another station act at the moment this one's keyboard first waits in
 // vain, just before its idle procedure runs.
 class HookedBackend final : public ui::Backend {
