@@ -11,6 +11,7 @@
 #include <string>
 
 #include "board/board_screen.h"
+#include "kit/pager.h"
 
 namespace tav {
 namespace ui {
@@ -53,9 +54,9 @@ class BoardPager {
   void set_listing_date(int32_t date) { listing_date_ = date; }
   int32_t listing_date() const { return listing_date_; }
 
-  const std::deque<BoardRow>& rows() const { return rows_; }
-  bool empty() const { return rows_.empty(); }
-  int bar() const { return bar_; }  // 1..16
+  const std::deque<BoardRow>& rows() const { return pager_.rows(); }
+  bool empty() const { return pager_.empty(); }
+  int bar() const { return static_cast<int>(pager_.bar()) + 1; }  // 1..16
   // The row under the bar, nullptr when the page is empty.
   const BoardRow* highlighted() const;
 
@@ -81,29 +82,36 @@ class BoardPager {
   void next_row();   // bar down one row, no scrolling (Tab, Right)
 
  private:
-  std::optional<BoardRow> listed(const SignoutEntry& e);
-  std::optional<BoardRow> next_listed();
-  std::optional<BoardRow> previous_listed();
-  // Positions so that next_listed() continues after the row, or previous_listed() before it.
-  void continue_after(const BoardRow& row);
-  void continue_before(const BoardRow& row);
-  void fill_forward();
-  // Draws every row and puts the bar on the remembered entry's row, else on `bar`.
-  void finish_fill(int bar);
+  // The sign-out file as the generic pager reads it: entries become rows with their message
+  // marker.
+  class Source final : public OrderedSource<SignoutEntry, BoardRow> {
+   public:
+    Source(BoardPager& pager) : p_(pager) {}
+    void set_first() override { p_.order_.set_first(); }
+    void set_last() override { p_.order_.set_at(p_.listing_date_, kHighestKeyValue, kHighestKeyValue); }
+    void set_at(const BoardRow& row) override { p_.order_.set_at(row.key_date, row.key_time, row.record_number); }
+    std::optional<SignoutEntry> next() override { return p_.order_.next(); }
+    std::optional<SignoutEntry> previous() override { return p_.order_.previous(); }
+    bool is_row(const SignoutEntry& e, const BoardRow& row) const override;
+    BoardRow make_row(const SignoutEntry& e) override;
+
+   private:
+    BoardPager& p_;
+  };
+
+  // Draws every row and puts the bar on the remembered entry's row, else on `bar` (0-based).
+  void finish_fill(size_t bar);
   void redraw();
   void show_row(int row);
-  void set_bar(int row);
+  void show_bar();
 
   ui::Window& w_;
   TimeOrder& order_;
   std::function<bool(const std::string&)> has_messages_;
-  std::deque<BoardRow> rows_;
-  int bar_ = 1;
+  Source source_{*this};
+  Pager<SignoutEntry, BoardRow> pager_{source_, kBoardRows};
   int32_t remembered_ = 0;
   int32_t listing_date_ = 0;
-  // An entry read while positioning that the next read in its direction takes first.
-  std::optional<SignoutEntry> pending_;
-  bool pending_forward_ = true;
 };
 
 }  // namespace tav

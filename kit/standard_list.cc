@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kit/pager.h"
 #include "kit/station.h"
 #include "storage/errors.h"
 #include "ui/keys.h"
@@ -21,6 +22,68 @@ struct Row {
   std::vector<uint8_t> bytes;
 };
 
+// The list's file in the order of its key, read through the file's record buffer. The list's
+// predicates see each record in that buffer as it is read.
+class KeyOrder final : public OrderedSource<Row> {
+ public:
+  KeyOrder(Station& st, const ListDesc& desc) : st_(st), desc_(desc), file_(*desc.file), key_(*desc.key) {}
+  // A bounded list's range starts at the key value its caller left in the record buffer.
+  void start_range_here() {
+    range_start_ = of_buffer();
+    range_start_->record = 0;
+  }
+  void set_first() override {
+    if (range_start_) set_at(*range_start_);
+    else file_.SET(key_);
+  }
+  // A bounded list's range ends where the records leave its bounds: found by reading on.
+  void set_last() override {
+    if (!range_start_) {
+      file_.SET(key_);
+      return;
+    }
+    set_first();
+    std::optional<Row> last;
+    for (file_.NEXT(); st_.engine().error_code() == storage::kOk && desc_.in_bounds(st_); file_.NEXT()) {
+      last = of_buffer();
+    }
+    if (last) set_at(*last);
+    else set_first();
+  }
+  void set_at(const Row& r) override {
+    std::memcpy(file_.record_bytes(), r.bytes.data(), r.bytes.size());
+    file_.SET(key_, key_, r.record);
+  }
+  std::optional<Row> next() override {
+    file_.NEXT();
+    return read();
+  }
+  std::optional<Row> previous() override {
+    file_.PREVIOUS();
+    return read();
+  }
+  bool is_row(const Row& e, const Row& row) const override { return e.record == row.record; }
+  Row make_row(const Row& e) override { return e; }
+
+  Row of_buffer() {
+    const uint8_t* rec = file_.record_bytes();
+    return Row{desc_.row ? desc_.row(st_) : std::string(), file_.POINTER(),
+               std::vector<uint8_t>(rec, rec + file_.def().record_length())};
+  }
+
+ private:
+  std::optional<Row> read() {
+    if (st_.engine().error_code() != storage::kOk) return std::nullopt;
+    return of_buffer();
+  }
+
+  Station& st_;
+  const ListDesc& desc_;
+  storage::DataFile& file_;
+  storage::Key& key_;
+  std::optional<Row> range_start_;
+};
+
 class ListRun {
  public:
   ListRun(Station& st, const ListDesc& desc)
@@ -29,32 +92,28 @@ class ListRun {
         file_(*desc.file),
         key_(*desc.key),
         window_(st.ui(), desc.window),
-        rows_per_page_(static_cast<size_t>(window_.cells(desc.list_field))) {}
+        order_(st, desc),
+        pager_(order_, static_cast<size_t>(window_.cells(desc.list_field))) {
+    if (desc.accept) pager_.accept = [this](const Row&) { return desc_.accept(st_); };
+    if (desc.in_bounds) pager_.in_bounds = [this](const Row&) { return desc_.in_bounds(st_); };
+  }
 
   void run();
 
  private:
   bool ok() const { return st_.engine().error_code() == storage::kOk; }
-  Row row_of_buffer();
-  void position_at(const Row& r);
-  // Up to `count` records after (direction +1) or before (-1) `r` in key order, nearest first.
-  std::vector<Row> read_from(const Row& r, int direction, size_t count);
   // The first record at or after the key value in the buffer (and the record number, when not
   // 0), else the last; false when the file has none.
   bool read_at_or_after(int32_t record_number);
-
-  void fill_from(const Row& start);
-  void fill_from_buffer() { fill_from(row_of_buffer()); }
-  void first_page();
-  void last_page();
-  void down();
-  void up();
-  void page_down();
-  void page_up();
+  void fill_from_buffer() { pager_.fill_at(order_.of_buffer()); }
+  // The page again from its top row (or what follows it now), the bar on the same row.
+  void refill_page();
 
   // Reads the bar's record again; false when it is gone.
   bool reread_bar();
   void call_form(Request request);
+  // Ins, Enter or Del: true when the list closes.
+  bool on_change_key(int key);
   void draw();
   bool on_locator_key(int key);  // true when the key was the locator's
   void locate();
@@ -64,39 +123,11 @@ class ListRun {
   storage::DataFile& file_;
   storage::Key& key_;
   ui::Window window_;
-  size_t rows_per_page_;
-  std::vector<Row> rows_;
-  size_t bar_ = 0;
+  KeyOrder order_;
+  Pager<Row> pager_;
   Request request_ = Request::kDone;
   std::string locator_;
 };
-
-Row ListRun::row_of_buffer() {
-  const uint8_t* rec = file_.record_bytes();
-  return Row{desc_.row ? desc_.row(st_) : std::string(), file_.POINTER(),
-             std::vector<uint8_t>(rec, rec + file_.def().record_length())};
-}
-
-void ListRun::position_at(const Row& r) {
-  std::memcpy(file_.record_bytes(), r.bytes.data(), r.bytes.size());
-  file_.SET(key_, key_, r.record);
-}
-
-std::vector<Row> ListRun::read_from(const Row& r, int direction, size_t count) {
-  std::vector<Row> out;
-  if (count == 0) return out;
-  position_at(r);
-  auto step = [&] { direction > 0 ? file_.NEXT() : file_.PREVIOUS(); };
-  step();
-  // The positioning reads the row's own record first, unless another station removed it.
-  if (ok() && file_.POINTER() == r.record) step();
-  while (ok()) {
-    out.push_back(row_of_buffer());
-    if (out.size() >= count) break;
-    step();
-  }
-  return out;
-}
 
 bool ListRun::read_at_or_after(int32_t record_number) {
   if (record_number != 0) file_.SET(key_, key_, record_number);
@@ -108,89 +139,55 @@ bool ListRun::read_at_or_after(int32_t record_number) {
   return ok();
 }
 
-// The page from `start` on; when the file ends first, filled up backwards so that it stays
-// full. The bar goes to `start`.
-void ListRun::fill_from(const Row& start) {
-  rows_ = {start};
-  for (Row& r : read_from(start, +1, rows_per_page_ - 1)) rows_.push_back(std::move(r));
-  bar_ = 0;
-  if (rows_.size() < rows_per_page_) {
-    std::vector<Row> before = read_from(start, -1, rows_per_page_ - rows_.size());
-    bar_ = before.size();
-    rows_.insert(rows_.begin(), std::make_move_iterator(before.rbegin()),
-                 std::make_move_iterator(before.rend()));
-  }
-}
-
-void ListRun::first_page() {
-  rows_.clear();
-  bar_ = 0;
-  file_.SET(key_);
-  file_.NEXT();
-  if (ok()) fill_from_buffer();
-  bar_ = 0;
-}
-
-void ListRun::last_page() {
-  rows_.clear();
-  bar_ = 0;
-  file_.SET(key_);
-  file_.PREVIOUS();
-  if (!ok()) return;
-  Row last = row_of_buffer();
-  std::vector<Row> before = read_from(last, -1, rows_per_page_ - 1);
-  rows_.assign(std::make_move_iterator(before.rbegin()), std::make_move_iterator(before.rend()));
-  rows_.push_back(std::move(last));
-  bar_ = rows_.size() - 1;
-}
-
-void ListRun::down() {
-  if (rows_.empty()) return;
-  if (bar_ + 1 < rows_.size()) {
-    ++bar_;
+void ListRun::refill_page() {
+  if (pager_.empty()) {
+    pager_.first_page();
     return;
   }
-  std::vector<Row> next = read_from(rows_.back(), +1, 1);
-  if (next.empty()) return;
-  rows_.push_back(std::move(next.front()));
-  if (rows_.size() > rows_per_page_) rows_.erase(rows_.begin());
-  bar_ = rows_.size() - 1;
-}
-
-void ListRun::up() {
-  if (rows_.empty()) return;
-  if (bar_ > 0) {
-    --bar_;
-    return;
-  }
-  std::vector<Row> prev = read_from(rows_.front(), -1, 1);
-  if (prev.empty()) return;
-  rows_.insert(rows_.begin(), std::move(prev.front()));
-  if (rows_.size() > rows_per_page_) rows_.pop_back();
-}
-
-void ListRun::page_down() {
-  if (rows_.empty()) return;
-  for (Row& r : read_from(rows_.back(), +1, rows_per_page_)) {
-    rows_.push_back(std::move(r));
-    if (rows_.size() > rows_per_page_) rows_.erase(rows_.begin());
-  }
-  bar_ = std::min(bar_, rows_.size() - 1);
-}
-
-void ListRun::page_up() {
-  if (rows_.empty()) return;
-  for (Row& r : read_from(rows_.front(), -1, rows_per_page_)) {
-    rows_.insert(rows_.begin(), std::move(r));
-    if (rows_.size() > rows_per_page_) rows_.pop_back();
-  }
-  bar_ = std::min(bar_, rows_.size() - 1);
+  const Row top = pager_.rows().front();
+  const size_t bar = pager_.bar();
+  pager_.fill_at(top);
+  pager_.set_bar(bar);
 }
 
 bool ListRun::reread_bar() {
-  if (rows_.empty()) return false;
-  file_.GET(rows_[bar_].record);
+  if (pager_.empty()) return false;
+  file_.GET(pager_.rows()[pager_.bar()].record);
   return ok();
+}
+
+bool ListRun::on_change_key(int key) {
+  const bool insert = key == ui::kIns, remove = key == ui::kDel;
+  const std::function<bool(Station&)>& instead = insert ? desc_.on_insert : remove ? desc_.on_delete : desc_.on_enter;
+  if (instead) {
+    if (insert) file_.CLEAR();
+    else if (!reread_bar()) return false;
+    if (instead(st_)) return true;
+    refill_page();
+    return false;
+  }
+  if (insert) {
+    if (!desc_.form) return false;
+    file_.CLEAR();
+    call_form(Request::kAdd);
+    if (st_.ACTION == Request::kDone) fill_from_buffer();
+    return false;
+  }
+  if (!reread_bar()) return false;
+  if (remove) {
+    if (!desc_.form) return false;
+    call_form(Request::kDelete);
+    if (st_.ACTION == Request::kDone) refill_page();
+    return false;
+  }
+  if (request_ == Request::kPick) {
+    st_.ACTION = Request::kDone;
+    return true;
+  }
+  if (!desc_.form) return false;
+  call_form(Request::kChange);
+  if (st_.ACTION == Request::kDone) fill_from_buffer();
+  return false;
 }
 
 void ListRun::call_form(Request request) {
@@ -200,10 +197,11 @@ void ListRun::call_form(Request request) {
 
 void ListRun::draw() {
   const int n = window_.cells(desc_.list_field);
-  window_.set_bar(desc_.list_field, static_cast<int>(bar_) + 1);
+  const auto& rows = pager_.rows();
+  window_.set_bar(desc_.list_field, static_cast<int>(pager_.bar()) + 1);
   for (int cell = 1; cell <= n; ++cell) {
     const size_t i = static_cast<size_t>(cell - 1);
-    window_.show_cell(desc_.list_field, cell, i < rows_.size() ? rows_[i].text : std::string());
+    window_.show_cell(desc_.list_field, cell, i < rows.size() ? rows[i].text : std::string());
   }
   if (desc_.locator) {
     const size_t width = key_.info().components.front().length;
@@ -244,11 +242,12 @@ void ListRun::locate() {
     std::memcpy(file_.record_bytes() + first.offset, value.data(), first.length);
   }
   if (read_at_or_after(0)) fill_from_buffer();
-  else rows_.clear();
+  else pager_.clear();
 }
 
 void ListRun::run() {
   request_ = st_.ACTION;
+  if (desc_.in_bounds) order_.start_range_here();
   st_.ui().screen().hide_cursor();
   if (desc_.admit && !desc_.admit(st_)) {
     st_.ACTION = request_;
@@ -258,7 +257,7 @@ void ListRun::run() {
     // Starts on the caller's record: the current one, or the first at the value in the buffer.
     if (read_at_or_after(file_.POINTER())) fill_from_buffer();
   } else {
-    first_page();
+    pager_.first_page();
   }
 
   for (;;) {
@@ -267,10 +266,10 @@ void ListRun::run() {
       file_.CLEAR();
       call_form(Request::kAdd);
       if (file_.RECORDS() == 0) break;
-      first_page();
+      pager_.first_page();
       continue;
     }
-    if (rows_.empty()) first_page();
+    if (pager_.empty()) pager_.first_page();
     st_.ACTION = request_;
     draw();
     window_.clear_alerts();
@@ -281,45 +280,18 @@ void ListRun::run() {
     if (key == ui::kEsc || key == ui::kCtrlEsc) break;
     if (on_locator_key(key)) continue;
     switch (key) {
-      case ui::kDown: down(); break;
-      case ui::kUp: up(); break;
-      case ui::kPgDn: page_down(); break;
-      case ui::kPgUp: page_up(); break;
-      case ui::kCtrlPgDn: last_page(); break;
-      case ui::kCtrlPgUp: first_page(); break;
+      case ui::kDown: pager_.down(); break;
+      case ui::kUp: pager_.up(); break;
+      case ui::kPgDn: pager_.page_down(); break;
+      case ui::kPgUp: pager_.page_up(); break;
+      case ui::kCtrlPgDn: pager_.last_page(); break;
+      case ui::kCtrlPgUp: pager_.first_page(); break;
       case ui::kIns:
-        if (!desc_.form) break;
-        file_.CLEAR();
-        call_form(Request::kAdd);
-        if (st_.ACTION == Request::kDone) fill_from_buffer();
-        break;
       case ui::kEnter:
       case ui::kCtrlEnter:
-        if (!reread_bar()) break;
-        if (request_ == Request::kPick) {
-          st_.ACTION = Request::kDone;
-          return;
-        }
-        if (!desc_.form) break;
-        call_form(Request::kChange);
-        if (st_.ACTION == Request::kDone) fill_from_buffer();
+      case ui::kDel:
+        if (on_change_key(key)) return;
         break;
-      case ui::kDel: {
-        if (!desc_.form || !reread_bar()) break;
-        const Row top = rows_.front();
-        const size_t bar = bar_;
-        call_form(Request::kDelete);
-        if (st_.ACTION != Request::kDone) break;
-        // The page again from its top row (or what follows it now), the bar on the same row.
-        std::memcpy(file_.record_bytes(), top.bytes.data(), top.bytes.size());
-        if (read_at_or_after(top.record)) {
-          fill_from_buffer();
-          bar_ = std::min(bar, rows_.size() - 1);
-        } else {
-          rows_.clear();
-        }
-        break;
-      }
       default:
         break;
     }

@@ -42,6 +42,18 @@ struct ListDesc {
   std::function<void(Station&)> form;
   // Runs once the window is open; false closes the list at once (manager-only lists).
   std::function<bool(Station&)> admit;
+  // Which records the list shows, asked of each record in the file's record buffer as it is
+  // read: `accept` false skips the record; `in_bounds` false ends the list there (the records
+  // shown are a range of the key, as the user's own entries are, starting at the key value the
+  // caller leaves in the record buffer). None: every record.
+  std::function<bool(Station&)> accept;
+  std::function<bool(Station&)> in_bounds;
+  // What Ins, Enter and Del do instead of opening the form (Enter: instead of picking, too).
+  // Each runs with the bar's record in the buffer (Ins: with the buffer cleared) and returns
+  // true to close the list, ACTION as it left it; otherwise the page is read again.
+  std::function<bool(Station&)> on_insert;
+  std::function<bool(Station&)> on_enter;
+  std::function<bool(Station&)> on_delete;
 };
 
 // Runs the list with the request code in ACTION. Returns with ACTION kDone and the picked record
