@@ -21,6 +21,7 @@
 #include "bench/bench_setup.h"
 #include "bench/process_race.h"
 #include "bench/signout_rows.h"
+#include "storage/key_file.h"
 
 namespace tav::bench {
 namespace {
@@ -40,7 +41,7 @@ class FloorFiles {
     data_ = make(paths_[0], kDataStart + records * kSlot);
     for (int k = 0; k < 2; ++k) {
       // Full nodes, as BUILD makes them: the leaves, then levels of inner nodes up to the root.
-      int per_node = 499 / kEntrySize[k];
+      int per_node = storage::kNodeCapacity / kEntrySize[k];
       leaves_[k] = (records + per_node - 1) / per_node;
       int64_t nodes = leaves_[k];
       depth_[k] = 1;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "storage/descriptor.h"
 #include "storage/disk.h"
 #include "storage/file_name.h"
 #include "storage/key_encoding.h"
@@ -173,8 +174,9 @@ int DataFile::validate_descriptors(const DataHeader& h) {
     }
     const KeyInfo& key = def_.keys()[k];
     const uint8_t bits = kKeyDuplicates | kKeyCaseInsensitive | kKeyNulls;
-    bool match = (d[17] & bits) == (key.attributes & bits) && d[18] == key.length &&
-                 d[0] == key.components.size();
+    const KeyDescriptorHead head = decode_key_head(d.data());
+    bool match = (head.attributes & bits) == (key.attributes & bits) && head.length == key.length &&
+                 head.components == key.components.size();
     if (match && def_.descriptor_images()) match = d == def_.key_descriptor(k);
     if (!match) {
       stop(kInvalidKeyDeclaration);

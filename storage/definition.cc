@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "storage/data_format.h"
+#include "storage/descriptor.h"
 
 namespace tav::storage {
 
@@ -16,13 +17,6 @@ namespace {
 
 void fail(const FileTable& t, const std::string& what) {
   throw std::logic_error("file definition " + t.name + " (" + t.prefix + "): " + what);
-}
-
-void put16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
-
-void put_name(uint8_t* p, const std::string& name) {
-  std::memset(p, ' ', kFieldNameWidth);
-  std::memcpy(p, name.data(), name.size() < kFieldNameWidth ? name.size() : kFieldNameWidth);
 }
 
 }  // namespace
@@ -65,7 +59,7 @@ FileDef::FileDef(FileTable table) : t_(std::move(table)) {
       info.length = static_cast<uint16_t>(info.length + f.length);
     }
     // A node must take at least two entries.
-    if (2 * (info.length + 4) > 499) fail(t_, "key " + info.name + " too long");
+    if (2 * (info.length + 4) > kNodeCapacity) fail(t_, "key " + info.name + " too long");
     keys_.push_back(std::move(info));
   }
 }
@@ -73,28 +67,18 @@ FileDef::FileDef(FileTable table) : t_(std::move(table)) {
 std::vector<uint8_t> FileDef::field_descriptor(size_t i) const {
   const FieldDef& f = t_.fields.at(i);
   std::vector<uint8_t> d(kFieldDescriptorSize, 0);
-  d[0] = f.type;
-  put_name(&d[1], f.name);
-  put16(&d[17], f.offset);
-  put16(&d[19], f.length);
-  if (f.type == kTypeDecimal) d[21] = f.digits;
+  encode_field_descriptor(f, d.data());
   return d;
 }
 
 std::vector<uint8_t> FileDef::key_descriptor(size_t k) const {
   const KeyInfo& key = keys_.at(k);
   std::vector<uint8_t> d(kKeyDescriptorBase + kKeyComponentSize * key.components.size(), 0);
-  d[0] = static_cast<uint8_t>(key.components.size());
-  put_name(&d[1], key.name);
-  d[17] = key.attributes;
-  d[18] = static_cast<uint8_t>(key.length);
+  encode_key_head({static_cast<uint8_t>(key.components.size()), key.name, key.attributes,
+                   static_cast<uint8_t>(key.length)},
+                  d.data());
   for (size_t i = 0; i < key.components.size(); ++i) {
-    const KeyComponent& c = key.components[i];
-    uint8_t* p = &d[kKeyDescriptorBase + kKeyComponentSize * i];
-    p[0] = c.type;
-    put16(p + 1, c.field);
-    put16(p + 3, c.offset);
-    p[5] = static_cast<uint8_t>(c.length);
+    encode_key_component(key.components[i], &d[kKeyDescriptorBase + kKeyComponentSize * i]);
   }
   return d;
 }

@@ -9,9 +9,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+
+#include "storage/packed_decimal.h"
 
 namespace tav::storage {
 
@@ -121,7 +124,8 @@ using Byte = uint8_t;           // BYTE
 
 // DECIMAL(D,0): D digits of packed BCD in (D + 2) / 2 bytes, right-aligned, most significant
 // first; the first byte's high nibble is the sign (0 positive, 8 negative). Values beyond D
-// digits keep their low D digits.
+// digits keep their low D digits. A damaged value (see packed_decimal.h) has no value; read as
+// a number it is 0 as a whole, never some other digits.
 template <int D>
 class Decimal {
  public:
@@ -132,31 +136,13 @@ class Decimal {
   operator int64_t() const { return get(); }  // NOLINT
   Decimal& operator=(int64_t v) { set(v); return *this; }
 
-  void set(int64_t v) {
-    bool negative = v < 0;
-    uint64_t m = negative ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-    std::memset(b_, 0, kBytes);
-    // Nibble i counts from the right; nibble 2 * kBytes - 1 is the sign.
-    for (int i = 0; i < D; ++i, m /= 10) put_nibble(i, static_cast<unsigned>(m % 10));
-    if (negative && get() != 0) b_[0] |= 0x80;
-  }
-  int64_t get() const {
-    int64_t v = 0;
-    for (int i = D - 1; i >= 0; --i) v = v * 10 + nibble(i);
-    return (b_[0] & 0x80) ? -v : v;
-  }
+  void set(int64_t v) { encode_packed_decimal(b_, kBytes, D, v); }
+  std::optional<int64_t> value() const { return decode_packed_decimal(b_, kBytes); }
+  bool damaged() const { return !value(); }
+  int64_t get() const { return value().value_or(0); }
   const unsigned char* bytes() const { return b_; }
 
  private:
-  unsigned nibble(int i) const {
-    unsigned char byte = b_[kBytes - 1 - i / 2];
-    unsigned n = (i % 2) ? byte >> 4 : byte & 0x0F;
-    return n > 9 ? 9 : n;  // a damaged digit reads as 9 rather than out of range
-  }
-  void put_nibble(int i, unsigned n) {
-    unsigned char& byte = b_[kBytes - 1 - i / 2];
-    byte = static_cast<unsigned char>((i % 2) ? (byte & 0x0F) | (n << 4) : (byte & 0xF0) | n);
-  }
   unsigned char b_[kBytes];
 };
 

@@ -25,6 +25,8 @@ class NodeHints;
 struct KeyPos;
 
 constexpr int kNodeSize = 512;
+// Bytes of a node that hold entries: the rest of the 512 is the node's own header.
+constexpr int kNodeCapacity = 499;
 constexpr int kKeyHeaderSize = 35;
 
 // Key attribute bits.
@@ -37,7 +39,7 @@ struct KeyShape {
   uint16_t key_length = 0;  // sum of the component lengths
   uint8_t components = 0;
   int entry_size() const { return key_length + 4; }
-  int max_entries() const { return 499 / entry_size(); }
+  int max_entries() const { return kNodeCapacity / entry_size(); }
 };
 
 // The 35-byte header of a key file, decoded.

@@ -8,6 +8,7 @@
 
 #include "storage/date_time.h"
 #include "storage/field_types.h"
+#include "storage/packed_decimal.h"
 #include "tools/text_codec.h"
 
 namespace tav::tools {
@@ -36,33 +37,11 @@ void put_int(uint8_t* p, int n, int64_t v) {
 int decimal_digits(const FieldDesc& f) { return f.digits ? f.digits : 2 * f.length - 1; }
 
 std::optional<int64_t> decode_decimal(const FieldDesc& f, const uint8_t* p) {
-  int nibbles = 2 * f.length;
-  auto nib = [&](int i) { return i % 2 == 0 ? p[i / 2] >> 4 : p[i / 2] & 0x0F; };
-  int sign = nib(0);
-  if (sign != 0 && sign != 8) return std::nullopt;
-  int64_t v = 0;
-  for (int i = 1; i < nibbles; ++i) {
-    int d = nib(i);
-    if (d > 9) return std::nullopt;
-    v = v * 10 + d;
-  }
-  return sign == 8 ? -v : v;
+  return st::decode_packed_decimal(p, f.length);
 }
 
 void encode_decimal(const FieldDesc& f, int64_t v, uint8_t* p) {
-  bool negative = v < 0;
-  uint64_t m = negative ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-  std::memset(p, 0, f.length);
-  int nibbles = 2 * f.length;
-  for (int i = nibbles - 1; i >= 1; --i, m /= 10) {
-    int d = static_cast<int>(m % 10);
-    if (i % 2 == 0) {
-      p[i / 2] = static_cast<uint8_t>(p[i / 2] | (d << 4));
-    } else {
-      p[i / 2] = static_cast<uint8_t>(p[i / 2] | d);
-    }
-  }
-  if (negative) p[0] |= 0x80;
+  st::encode_packed_decimal(p, f.length, decimal_digits(f), v);
 }
 
 std::string format_time_value(int32_t t) {

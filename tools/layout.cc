@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "storage/descriptor.h"
 #include "storage/field_types.h"
 #include "storage/file_name.h"
 
@@ -12,8 +13,6 @@ namespace tav::tools {
 namespace st = tav::storage;
 
 namespace {
-
-uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 std::string trimmed(const uint8_t* p, size_t n) {
   std::string s(reinterpret_cast<const char*>(p), n);
@@ -94,8 +93,8 @@ std::optional<std::string> read_layout(st::FileIo& io, const std::string& path, 
   const uint16_t record = out.record_length();
   for (uint16_t i = 0; i < h.fields; ++i) {
     const uint8_t* d = buf.data() + size_t{i} * st::kFieldDescriptorSize;
-    FieldDesc f{d[0], trimmed(d + 1, 16), get16(d + 17), get16(d + 19),
-                d[0] == st::kTypeDecimal ? d[21] : uint8_t{0}};
+    st::FieldDef g = st::decode_field_descriptor(d);
+    FieldDesc f{g.type, std::move(g.name), g.offset, g.length, g.digits};
     std::string where = "field " + std::to_string(i + 1) + " (" + f.name + ")";
     if (!known_type(f.type)) return where + ": unknown type code " + std::to_string(f.type);
     if (f.length == 0 || size_t{f.offset} + f.length > record) {
@@ -109,9 +108,10 @@ std::optional<std::string> read_layout(st::FileIo& io, const std::string& path, 
     std::string where = "key " + std::to_string(k + 1);
     if (at + st::kKeyDescriptorBase > buf.size()) return where + ": descriptor runs into the data";
     const uint8_t* d = buf.data() + at;
-    KeyDesc key{trimmed(d + 1, 16), d[17], d[18], {}};
+    st::KeyDescriptorHead head = st::decode_key_head(d);
+    KeyDesc key{std::move(head.name), head.attributes, head.length, {}};
     where += " (" + key.name + ")";
-    size_t comps = d[0];
+    size_t comps = head.components;
     if (comps == 0) return where + ": no components";
     if (at + st::kKeyDescriptorBase + comps * st::kKeyComponentSize > buf.size()) {
       return where + ": descriptor runs into the data";
@@ -119,7 +119,8 @@ std::optional<std::string> read_layout(st::FileIo& io, const std::string& path, 
     unsigned total = 0;
     for (size_t c = 0; c < comps; ++c) {
       const uint8_t* p = d + st::kKeyDescriptorBase + c * st::kKeyComponentSize;
-      KeyComponentDesc kc{p[0], get16(p + 1), get16(p + 3), p[5]};
+      const st::KeyComponent raw = st::decode_key_component(p);
+      KeyComponentDesc kc{raw.type, raw.field, raw.offset, static_cast<uint8_t>(raw.length)};
       if (kc.field < 1 || kc.field > out.fields.size()) {
         return where + ": component " + std::to_string(c + 1) + " names field " + std::to_string(kc.field);
       }
@@ -134,7 +135,7 @@ std::optional<std::string> read_layout(st::FileIo& io, const std::string& path, 
       return where + ": length " + std::to_string(key.length) + " is not the sum of its components (" +
              std::to_string(total) + ")";
     }
-    if (key.length + 4 > 499) return where + ": too long for a 512-byte node";
+    if (key.length + 4 > st::kNodeCapacity) return where + ": too long for a 512-byte node";
     at += st::kKeyDescriptorBase + comps * st::kKeyComponentSize;
     out.keys.push_back(std::move(key));
   }

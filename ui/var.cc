@@ -3,6 +3,8 @@
 #include <cstring>
 #include <limits>
 
+#include "storage/packed_decimal.h"
+
 namespace tav::ui {
 
 namespace {
@@ -67,7 +69,8 @@ class BcdVar final : public Var {
  public:
   BcdVar(uint8_t* data, int digits) : data_(data), digits_(digits) {}
   bool is_text() const override { return false; }
-  int64_t number() const override { return bcd_value(data_, digits_); }
+  // A damaged value shows as 0 as a whole; the screen has no way to show damage.
+  int64_t number() const override { return bcd_value(data_, digits_).value_or(0); }
   bool set_number(int64_t n) override { return set_bcd(data_, digits_, n); }
 
  private:
@@ -96,8 +99,6 @@ class ComputedNumber final : public Var {
   std::function<int64_t()> get_;
 };
 
-int bcd_bytes(int digits) { return (digits + 2) / 2; }
-
 }  // namespace
 
 VarPtr bind_text(char* data, size_t size) { return std::make_shared<TextVar>(data, size); }
@@ -116,37 +117,13 @@ VarPtr computed_number(std::function<int64_t()> get) {
   return std::make_shared<ComputedNumber>(std::move(get));
 }
 
-int64_t bcd_value(const uint8_t* data, int digits) {
-  int nibbles = bcd_bytes(digits) * 2;
-  int64_t v = 0;
-  for (int i = 1; i < nibbles; ++i) {  // nibble 0 is the sign
-    uint8_t byte = data[i / 2];
-    int d = i % 2 == 0 ? byte >> 4 : byte & 0x0F;
-    v = v * 10 + (d > 9 ? 0 : d);
-  }
-  return (data[0] & 0x80) ? -v : v;
+std::optional<int64_t> bcd_value(const uint8_t* data, int digits) {
+  return storage::decode_packed_decimal(data, storage::packed_decimal_bytes(digits));
 }
 
 bool set_bcd(uint8_t* data, int digits, int64_t value) {
-  uint64_t mag = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-  int bytes = bcd_bytes(digits);
-  uint8_t out[16] = {};
-  if (bytes > 16) return false;
-  for (int i = bytes * 2 - 1; i >= 1; --i) {
-    uint8_t d = static_cast<uint8_t>(mag % 10);
-    mag /= 10;
-    if (i % 2 == 0) out[i / 2] |= static_cast<uint8_t>(d << 4);
-    else out[i / 2] |= d;
-  }
-  if (mag != 0) return false;
-  // The stored digit count may exceed `digits` by one (DECIMAL(3,0) has three nibbles after the
-  // sign, DECIMAL(7,0) seven); refuse values longer than the declared digits.
-  uint64_t limit = 1;
-  for (int i = 0; i < digits; ++i) limit *= 10;
-  uint64_t abs = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-  if (abs >= limit) return false;
-  if (value < 0) out[0] |= 0x80;
-  std::memcpy(data, out, static_cast<size_t>(bytes));
+  if (!storage::fits_packed_decimal(digits, value)) return false;
+  storage::encode_packed_decimal(data, storage::packed_decimal_bytes(digits), digits, value);
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -55,7 +56,8 @@ VarPtr bind(uint8_t& v);
 // is the sign (0 positive, 8 negative), the digits follow right-aligned, most significant
 // first.
 VarPtr bind_bcd(void* data, int digits);
-int64_t bcd_value(const uint8_t* data, int digits);
+// nullopt when the value is damaged.
+std::optional<int64_t> bcd_value(const uint8_t* data, int digits);
 bool set_bcd(uint8_t* data, int digits, int64_t value);  // false (unchanged) when too long
 
 // Values worked out when shown (display-only fields; setting them does nothing).
