@@ -8,9 +8,8 @@ namespace tav {
 
 Station::Station(ui::Backend& backend, storage::Clock& clock, StationSetup setup,
                  storage::FileIo& io)
-    : clock_(clock),
-      setup_(std::move(setup)),
-      engine_(io, clock),
+    : StationBase(clock, std::move(setup), io),
+      OfficeFiles(engine_, setup_.directory),
       codec_(&clock),
       ui_(backend, codec_, setup_.environment) {
   // An engine error that ends the program: its text in the stop window, which the operator can
@@ -20,7 +19,6 @@ Station::Station(ui::Backend& backend, storage::Clock& clock, StationSetup setup
   });
   engine_.set_critical_handler(
       [this](const storage::CriticalError& e) { return DISK_ERROR_PROMPT(*this, e); });
-  for (const OpenedFile& f : files_in_opening_order()) f.file.set_name(office_path(f.file.name()));
 }
 
 std::array<Station::OpenedFile, 8> Station::files_in_opening_order() {
@@ -40,11 +38,7 @@ std::string Station::environment(std::string_view name) const {
 }
 
 std::string Station::office_path(std::string_view dos_name) const {
-  if (setup_.directory.empty() || setup_.directory == ".") return std::string(dos_name);
-  std::string path = setup_.directory;
-  if (path.back() != '/') path += '/';
-  path += dos_name;
-  return path;
+  return data::office_path(setup_.directory, dos_name);
 }
 
 ui::StopChoice Station::stop_window(std::string_view message) {

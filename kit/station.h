@@ -1,7 +1,7 @@
 // One running board: the record engine, the screen and keyboard, the clock, what the program was
 // started with (environment, command tail, office directory), the global values the board's
-// procedures share and the office's eight data files. Procedures are free functions taking the station, so two stations can run in
-// one process against one office.
+// procedures share and the office's eight data files. Procedures are free functions taking the
+// station, so two stations can run in one process against one office.
 #pragma once
 
 #include <array>
@@ -10,14 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/configuration.h"
-#include "data/holidays.h"
-#include "data/multiday.h"
-#include "data/note_pad.h"
-#include "data/printers.h"
-#include "data/signout.h"
-#include "data/staff.h"
-#include "data/vacation.h"
+#include "data/office_files.h"
 #include "kit/request.h"
 #include "storage/clock.h"
 #include "storage/engine.h"
@@ -47,7 +40,20 @@ class QuitProgram : public std::runtime_error {
 constexpr size_t kUserNameWidth = 10;
 constexpr size_t kStatusMessageWidth = 30;
 
-class Station {
+// The engine and what the station was started with, built before the office's files that
+// hang on them.
+class StationBase {
+ protected:
+  StationBase(storage::Clock& clock, StationSetup setup, storage::FileIo& io)
+      : clock_(clock), setup_(std::move(setup)), engine_(io, clock) {}
+  storage::Clock& clock_;
+  StationSetup setup_;
+  storage::Engine engine_;
+};
+
+// The office's eight data files, each with its record buffer, are the station's own members
+// (st.SGN, st.STF, ...).
+class Station : private StationBase, public data::OfficeFiles {
  public:
   // The backend, clock and I/O layer must outlive the station.
   Station(ui::Backend& backend, storage::Clock& clock, StationSetup setup,
@@ -79,9 +85,6 @@ class Station {
   std::array<OpenedFile, 8> files_in_opening_order();
 
  private:
-  storage::Clock& clock_;
-  StationSetup setup_;
-  storage::Engine engine_;
   ui::StorageDateTimeCodec codec_;
   ui::Ui ui_;
 
@@ -93,16 +96,6 @@ class Station {
   int32_t BOARD_DATE = 0;      // DATE
   int32_t SEEN_COUNT = 0;      // records in SIGNOUT.DAT at the last refresh
   uint8_t SEEN_TOGGLE = 0;     // this station's value of the change toggle
-
-  // ---- The office's data files, each with its record buffer ----
-  data::SignoutFile SGN{engine_};
-  data::HolidaysFile HOL{engine_};
-  data::VacationFile VAC{engine_};
-  data::StaffFile STF{engine_};
-  data::MultidayFile MUL{engine_};
-  data::ConfigurationFile TAV{engine_};
-  data::NotePadFile NTE{engine_};
-  data::PrinterFile PR1{engine_};
 };
 
 // Sets STATUS_MESSAGE (cut to its 30 characters).
