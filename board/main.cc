@@ -6,8 +6,8 @@
 #include <exception>
 #include <string>
 
-#include "kit/station.h"
 #include "board/tav.h"
+#include "kit/station.h"
 #include "storage/clock.h"
 #include "ui/printer.h"
 #include "ui/terminal_backend.h"

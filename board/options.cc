@@ -3,7 +3,7 @@
 #include "kit/manager.h"
 #include "kit/station.h"
 #include "kit/status_line.h"
-#include "reference/configuration_form.h"
+#include "reference/configuration.h"
 #include "reference/staff.h"
 #include "ui/keys.h"
 #include "ui/window.h"

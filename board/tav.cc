@@ -2,10 +2,10 @@
 
 #include <unistd.h>
 
+#include "board/tav_table.h"
 #include "kit/open_files.h"
 #include "kit/station.h"
 #include "kit/status_line.h"
-#include "board/tav_table.h"
 
 namespace tav {
 

@@ -19,10 +19,10 @@
 #include <string_view>
 #include <vector>
 
+#include "kit/request.h"
 #include "storage/data_file.h"
 #include "ui/keys.h"
 #include "ui/var.h"
-#include "kit/request.h"
 #include "ui/window.h"
 #include "ui/window_desc.h"
 

@@ -1,9 +1,9 @@
 #include "reference/staff.h"
 
+#include "kit/manager.h"
 #include "kit/standard_form.h"
 #include "kit/standard_list.h"
 #include "kit/station.h"
-#include "kit/manager.h"
 #include "ui/display_format.h"
 #include "ui/window.h"
 

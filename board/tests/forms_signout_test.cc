@@ -1,8 +1,8 @@
 // The sign-out and sign-in forms on an office: who may name the person, the defaults of the due
 // and return fields, the calendar on empty or impossible dates, the prompts, and two stations
 // storing the same entry.
-#include "board/tav_sign_in.h"
-#include "board/tav_update.h"
+#include "board/sign_in.h"
+#include "board/sign_out.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The configuration form: refused silently to anyone but the manager, the manager id checked
 // against the staff, and a blank manager id that closes the update entries to everybody.
-#include "reference/configuration_form.h"
+#include "reference/configuration.h"
 
 #include <gtest/gtest.h>
 

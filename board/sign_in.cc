@@ -1,7 +1,7 @@
-#include "board/tav_sign_in.h"
+#include "board/sign_in.h"
 
-#include "kit/calendar.h"
 #include "board/message_pad.h"
+#include "kit/calendar.h"
 #include "kit/standard_form.h"
 #include "kit/station.h"
 #include "ui/keys.h"

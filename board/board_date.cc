@@ -1,4 +1,4 @@
-#include "board/new_date_frm.h"
+#include "board/board_date.h"
 
 #include "kit/calendar.h"
 #include "kit/station.h"

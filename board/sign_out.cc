@@ -1,4 +1,4 @@
-#include "board/tav_update.h"
+#include "board/sign_out.h"
 
 #include <algorithm>
 

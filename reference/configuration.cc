@@ -1,8 +1,8 @@
-#include "reference/configuration_form.h"
+#include "reference/configuration.h"
 
+#include "kit/manager.h"
 #include "kit/standard_form.h"
 #include "kit/station.h"
-#include "kit/manager.h"
 #include "reference/staff.h"
 #include "storage/errors.h"
 #include "ui/window.h"

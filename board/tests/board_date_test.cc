@@ -1,5 +1,5 @@
 // The date-change form: a typed date, an emptied date and the calendar, and the ways out.
-#include "board/new_date_frm.h"
+#include "board/board_date.h"
 
 #include <gtest/gtest.h>
 
