@@ -270,6 +270,8 @@ void ListRun::run() {
       continue;
     }
     if (pager_.empty()) pager_.first_page();
+    // A list that can add nothing and whose filter leaves nothing to show has nothing to offer.
+    if (pager_.empty() && !desc_.form && !desc_.on_insert) break;
     st_.ACTION = request_;
     draw();
     window_.clear_alerts();

@@ -45,7 +45,8 @@ struct ListDesc {
   // Which records the list shows, asked of each record in the file's record buffer as it is
   // read: `accept` false skips the record; `in_bounds` false ends the list there (the records
   // shown are a range of the key, as the user's own entries are, starting at the key value the
-  // caller leaves in the record buffer). None: every record.
+  // caller leaves in the record buffer). None: every record. A list without a form or an
+  // on_insert that has nothing to show closes at once, as it does over an empty file.
   std::function<bool(Station&)> accept;
   std::function<bool(Station&)> in_bounds;
   // What Ins, Enter and Del do instead of opening the form (Enter: instead of picking, too).

@@ -102,5 +102,28 @@ TEST_F(ListHooksTest, InsEnterAndDelCanBeReplaced) {
   EXPECT_EQ(s.st.ACTION, Request::kDone);
 }
 
+// A list that cannot add (no form, no Ins of its own) closes at once when its filter leaves
+// nothing to show, as it does over an empty file, and gives the request code back; with a form
+// it stays open so that Ins can add.
+TEST_F(ListHooksTest, NothingAcceptedClosesAListThatCannotAdd) {
+  for (const char* n : {"a", "b"}) s.add(n);
+  s.list_desc.accept = [](Station&) { return false; };
+  struct Case {
+    const char* what;
+    bool with_form;
+    size_t keys_left;
+  };
+  for (const Case& c : {Case{"with a form", true, 0}, Case{"without a form", false, 1}}) {
+    SCOPED_TRACE(c.what);
+    ListDesc desc = s.list_desc;
+    if (!c.with_form) desc.form = nullptr;
+    s.st.ACTION = Request::kPick;
+    s.backend.add({"Esc"});
+    run_standard_list(s.st, desc);
+    EXPECT_EQ(s.backend.keys_left(), c.keys_left);
+    EXPECT_EQ(s.st.ACTION, Request::kPick);
+  }
+}
+
 }  // namespace
 }  // namespace tav

@@ -1,0 +1,14 @@
+// The pick list of the printer types in use, which a report opens to learn which printer it
+// prints on.
+#pragma once
+
+namespace tav {
+
+class Station;
+
+// Called with ACTION kPick: the marked printer types in name order. Returns ACTION kDone with
+// the picked type in the printer buffer, or ACTION unchanged when the user left without
+// picking; with no type marked it closes at once.
+void PICK_A_PRT(Station& st);
+
+}  // namespace tav
