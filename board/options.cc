@@ -4,6 +4,8 @@
 #include "kit/station.h"
 #include "kit/status_line.h"
 #include "reference/configuration.h"
+#include "reference/holidays.h"
+#include "reference/printer_types.h"
 #include "reference/staff.h"
 #include "ui/keys.h"
 #include "ui/window.h"
@@ -39,14 +41,14 @@ ui::WindowDesc options_window(std::string& current) {
 }  // namespace
 
 const std::vector<OptionEntry>& option_entries() {
-  // The planner, the calendars, the printer, activity codes and holidays come with their own
-  // screens; until then their entries say they are not available.
+  // The planner, the calendars and activity codes come with their own screens; until then
+  // their entries say they are not available.
   static const std::vector<OptionEntry> entries = {
       {"Today's Calendar", nullptr, false}, {"Monthly Calendar", nullptr, false},
       {"Future Calendar", nullptr, false},  {"Personal Planner", nullptr, false},
-      {"Select a Printer", nullptr, false}, {"Staffing Updates", STAFFING_TBL, true},
+      {"Select a Printer", PRT_PICK_TBL, false}, {"Staffing Updates", STAFFING_TBL, true},
       {"Activity Master", nullptr, true},   {"Activity Codes", nullptr, true},
-      {"Holiday Dates", nullptr, true},     {"Configuration", TAV_CTRL_UPD, true},
+      {"Holiday Dates", HOLIDAY_TBL, true},      {"Configuration", TAV_CTRL_UPD, true},
   };
   return entries;
 }

@@ -31,6 +31,7 @@ ui::WindowDesc printer_type_window() {
   s.row = 3;
   s.col = 23;
   s.color = ui::attr(ui::kWhite, ui::kBrown);
+  s.help = "prt_tbl";
   s.boxes = {ui::shadowed(1, 1, 21, 36)};
   s.dividers = {ui::divider(3), ui::divider(17)};
   s.texts = {ui::label(2, 8, "Printer Type Selection"),
@@ -48,6 +49,7 @@ ui::WindowDesc verify_window(Station& st) {
   s.rows = 8;
   s.cols = 50;
   s.color = ui::attr(ui::kWhite, ui::kBrown);
+  s.help = "prt_upd";
   s.boxes = {ui::shadowed(1, 1, 7, 48)};
   s.dividers = {ui::divider(3), ui::divider(5, ui::Line::Single)};
   s.texts = {ui::label(2, 11, "Verify Printer Type Selection"), ui::label(4, 3, "Printer Name:"),

@@ -50,7 +50,7 @@ TEST_F(OptionsTest, EntriesWithoutTheirScreenSaySoAndKeepTheMenuOpen) {
   };
   const Case cases[] = {
       {"Today's Calendar, for everyone", jo, {"Home", "Enter"}},
-      {"Holiday Dates, for the manager", boss, {"End", "Up", "Enter"}},
+      {"Activity Codes, for the manager", boss, {"End", "Up", "Up", "Enter"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -72,6 +72,27 @@ TEST_F(OptionsTest, ManagerTestIgnoresLetterCase) {
   EXPECT_EQ(boss.text(7, 18, 3), "amy");
   boss.st.USER_NAME = "Bossy";
   EXPECT_FALSE(is_system_manager(boss.st));
+}
+
+TEST_F(OptionsTest, PrinterForEveryoneAndHolidaysForTheManager) {
+  testing::add_holiday(boss.st, storage::make_date(12, 25, 2026), "Christmas");
+  struct Case {
+    const char* what;
+    OfficeStation& who;
+    std::initializer_list<std::string> keys;
+    int row, col;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"Select a Printer", jo, {"Home", "Down", "Down", "Down", "Down", "Enter"}, 4, 30, "Printer Type Selection"},
+      {"Holiday Dates", boss, {"End", "Up", "Enter"}, 4, 35, "Holidays"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.who.run_to_end(c.keys, [&] { TAV_OPTIONS(c.who.st); });
+    EXPECT_EQ(c.who.text(c.row, c.col, static_cast<int>(std::string(c.title).size())), c.title);
+  }
+  EXPECT_EQ(boss.text(7, 18, 21), "12/25/2026  Christmas");
 }
 
 TEST_F(OptionsTest, CtrlEscCloses) {
