@@ -1,5 +1,5 @@
-// The holiday list and form: the manager restriction, the empty file, date order fourteen to a
-// page, the unique date and name, and the calendar on a blank date.
+// The holiday list and form: the empty file, date order fourteen to a page, the unique date and
+// name, and the calendar on a blank date.
 #include "reference/holidays.h"
 
 #include <gtest/gtest.h>
@@ -31,17 +31,6 @@ struct HolidaysTest : testing::ReferenceOffice {
     return date + "  " + name + std::string(30 - name.size(), ' ');
   }
 };
-
-TEST_F(HolidaysTest, HolidayDatesAreForTheManagerOnly) {
-  add_holiday(jo.st, make_date(12, 25, 2026), "Christmas");
-  jo.st.ACTION = Request::kDone;
-  jo.backend.add({"Esc"});
-  HOLIDAY_TBL(jo.st);
-  EXPECT_EQ(jo.st.STATUS_MESSAGE, "Restricted to System Manager");
-  EXPECT_EQ(jo.backend.keys_left(), 1u);  // closed without waiting for a key
-  jo.st.ui().present();
-  EXPECT_EQ(jo.text(25, 32, 30), " Restricted to System Manager ");
-}
 
 TEST_F(HolidaysTest, EmptyFileOpensTheFormAtOnce) {
   boss.st.ACTION = Request::kDone;

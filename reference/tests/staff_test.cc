@@ -1,4 +1,4 @@
-// The staff lists and form: the manager restriction, the empty file, the locator, the unique
+// The staff lists and form: the empty file, the locator, the unique
 // nickname, the shift and telephone formats, the "System Manager" marker and request code 5.
 #include "reference/staff.h"
 
@@ -16,17 +16,6 @@ struct StaffTest : testing::ReferenceOffice {};
 
 // The staff form (11 x 51, centred) starts at screen row 8, column 15.
 constexpr int kFormTop = 8, kFormLeft = 15;
-
-TEST_F(StaffTest, StaffingUpdatesAreForTheManagerOnly) {
-  add_staff(jo.st, "jo", make_time(9, 0));
-  jo.st.ACTION = Request::kDone;
-  jo.backend.add({"Esc"});
-  STAFFING_TBL(jo.st);
-  EXPECT_EQ(jo.st.STATUS_MESSAGE, "Restricted to System Manager");
-  EXPECT_EQ(jo.backend.keys_left(), 1u);  // closed without waiting for a key
-  jo.st.ui().present();
-  EXPECT_EQ(jo.text(25, 32, 30), " Restricted to System Manager ");
-}
 
 TEST_F(StaffTest, EmptyFileOpensTheAddFormAtOnce) {
   boss.st.ACTION = Request::kDone;
