@@ -3,6 +3,8 @@
 #include "kit/manager.h"
 #include "kit/station.h"
 #include "kit/status_line.h"
+#include "planning/activity_codes.h"
+#include "planning/planner.h"
 #include "reference/configuration.h"
 #include "reference/holidays.h"
 #include "reference/printer_types.h"
@@ -41,13 +43,13 @@ ui::WindowDesc options_window(std::string& current) {
 }  // namespace
 
 const std::vector<OptionEntry>& option_entries() {
-  // The planner, the calendars and activity codes come with their own screens; until then
-  // their entries say they are not available.
+  // The calendars come with their own screens; until then their entries say they are not
+  // available.
   static const std::vector<OptionEntry> entries = {
-      {"Today's Calendar", nullptr, false}, {"Monthly Calendar", nullptr, false},
-      {"Future Calendar", nullptr, false},  {"Personal Planner", nullptr, false},
+      {"Today's Calendar", nullptr, false},      {"Monthly Calendar", nullptr, false},
+      {"Future Calendar", nullptr, false},       {"Personal Planner", VACATION_TBL, false},
       {"Select a Printer", PRT_PICK_TBL, false}, {"Staffing Updates", STAFFING_TBL, true},
-      {"Activity Master", nullptr, true},   {"Activity Codes", nullptr, true},
+      {"Activity Master", VAC_MSTR_TBL, true},   {"Activity Codes", ACTIVITY_TBL, true},
       {"Holiday Dates", HOLIDAY_TBL, true},      {"Configuration", TAV_CTRL_UPD, true},
   };
   return entries;

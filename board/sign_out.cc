@@ -75,13 +75,6 @@ bool pick_staff_member(Station& st) {
   return true;
 }
 
-// The prompts pass only with Enter or a Ctrl+Enter run; other keys beep. Backward keys go back.
-void prompt_rule(StandardForm& f, int field) {
-  if (f.key() == ui::kEnter || f.completing() || f.going_back()) return;
-  f.station().ui().beep();
-  f.select(field);
-}
-
 void sign_out_rules(StandardForm& f, bool manager) {
   Station& st = f.station();
   auto& SGN = st.SGN;
@@ -125,7 +118,7 @@ void sign_out_rules(StandardForm& f, bool manager) {
       }
       break;
     case kPrompt:
-      prompt_rule(f, kPrompt);
+      enter_only_prompt(f, kPrompt);
       break;
     default:
       break;

@@ -231,4 +231,10 @@ void run_standard_form(Station& st, const FormDesc& desc) {
   form.run();
 }
 
+void enter_only_prompt(StandardForm& f, int prompt_field) {
+  if (f.key() == ui::kEnter || f.completing() || f.going_back()) return;
+  f.station().ui().beep();
+  f.select(prompt_field);
+}
+
 }  // namespace tav

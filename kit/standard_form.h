@@ -119,6 +119,11 @@ class StandardForm {
 // Opens the form on the record buffer of desc.file and runs it.
 void run_standard_form(Station& st, const FormDesc& desc);
 
+// A prompt that waits for Enter (a stop before the completion point, or the completion point's
+// own stop), run when input ends on it: Enter, a Ctrl+Enter run and the keys that go back pass;
+// any other key beeps and the cursor stays on the prompt.
+void enter_only_prompt(StandardForm& f, int prompt_field);
+
 // Fields of record buffers bound for the screen: LONG values (numbers, DATE, TIME) and
 // DECIMAL(D,0) numbers. Text fields bind with ui::bind.
 ui::VarPtr bind_long(storage::Long& v);
