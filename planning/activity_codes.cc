@@ -27,7 +27,7 @@ ui::WindowDesc activity_list_window() {
   s.cols = 33;
   s.color = ui::attr(ui::kWhite, ui::kBlue);
   s.help = "act_tbl";
-  s.boxes = {ui::shadowed(1, 1, 21, 31)};
+  s.boxes = {ui::shadowed(1, 1, 20, 31)};
   s.dividers = {ui::divider(3), ui::divider(17)};
   const std::string legend = std::string("\x18\x19 Scroll    [\x11\xD9] Update");
   s.texts = {ui::label(2, 5, "Multi-Day Activity Codes"), ui::label(18, 5, "[Ins] Add   [Del] Remove"),
