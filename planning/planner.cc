@@ -155,6 +155,9 @@ void planner_rules(StandardForm& f, const PlannerFields& n) {
 void planner_form(Station& st, bool master) {
   const PlannerFields& n = master ? kMasterFields : kPersonalFields;
   if (!master && st.ACTION == Request::kAdd) st.VAC.PERSON = st.USER_NAME;
+  // The personal form keeps to the user's own entries even when the entry read again from the
+  // file is no longer his (the manager gave it to someone else after the list showed it).
+  if (!master && !same_person(st.VAC.PERSON.view(), st.USER_NAME)) return;
   FormDesc desc;
   desc.window = planner_form_window(st, master);
   desc.file = &st.VAC;

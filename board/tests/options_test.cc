@@ -95,6 +95,28 @@ TEST_F(OptionsTest, PrinterForEveryoneAndHolidaysForTheManager) {
   EXPECT_EQ(boss.text(7, 18, 21), "12/25/2026  Christmas");
 }
 
+TEST_F(OptionsTest, PlanningEntriesOpenTheirScreens) {
+  struct Case {
+    const char* what;
+    OfficeStation& who;
+    std::initializer_list<std::string> keys;
+    int row, col;
+    const char* shown;
+  };
+  // Empty files: each list opens its add form at once.
+  const Case cases[] = {
+      {"Personal Planner, for everyone", jo, {"Home", "Down", "Down", "Down", "Enter"}, 5, 30, "Multi-Day Planner"},
+      {"Activity Master, for the manager", boss, {"End", "Up", "Up", "Up", "Enter"}, 5, 30, "Multi-Day Planner"},
+      {"Activity Codes, for the manager", boss, {"End", "Up", "Up", "Enter"}, 12, 21, "Description :"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.who.run_to_end(c.keys, [&] { TAV_OPTIONS(c.who.st); });
+    EXPECT_EQ(c.who.text(c.row, c.col, static_cast<int>(std::string(c.shown).size())), c.shown);
+    EXPECT_EQ(c.who.st.STATUS_MESSAGE, "Record will be Added");
+  }
+}
+
 TEST_F(OptionsTest, CtrlEscCloses) {
   jo.backend.add({"Down", "Ctrl+Esc"});
   TAV_OPTIONS(jo.st);

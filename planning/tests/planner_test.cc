@@ -76,6 +76,18 @@ TEST_F(PlannerTest, PersonalPlannerShowsOnlyTheUsersOwnEntries) {
   }
 }
 
+TEST_F(PlannerTest, PersonalFormKeepsToTheUsersOwnEntries) {
+  // An entry the manager gave to someone else after jo's list showed it.
+  add_vacation(boss.st, "jim", day(4, 1), day(4, 2), "V");
+  jo.st.VAC.GET(boss.st.VAC.POINTER());
+  for (Request r : {Request::kChange, Request::kDelete}) {
+    jo.st.ACTION = r;
+    EXPECT_NO_THROW(VACATION_UPD(jo.st));  // no window waits for a key
+    EXPECT_EQ(jo.st.ACTION, r);
+  }
+  EXPECT_EQ(jo.st.VAC.RECORDS(), 1);
+}
+
 TEST_F(PlannerTest, ManagerOnlyScreensRefuseOthersBeforeShowingAnything) {
   add_vacation(boss.st, "jo", day(4, 1), day(4, 2), "V");
   add_code(boss.st, "V", "acation");
