@@ -6,7 +6,6 @@
 #include "kit/standard_form.h"
 #include "kit/station.h"
 #include "reference/staff.h"
-#include "storage/errors.h"
 #include "ui/keys.h"
 #include "ui/window.h"
 
@@ -68,11 +67,9 @@ bool may_name_the_person(Station& st) { return st.USER_NAME == st.TAV.MANAGER_ID
 bool pick_staff_member(Station& st) {
   auto& STF = st.STF;
   STF.NICKNAME = st.SGN.PERSON;
-  STF.GET(STF.NICKNAME_KEY);
-  if (st.engine().error_code() == storage::kOk) return true;
-  if (!run_pick_list(st, STAFF_TBL)) return false;
-  st.SGN.PERSON = STF.NICKNAME;
-  return true;
+  const Lookup found = find_or_pick(st, STF, STF.NICKNAME_KEY, STAFF_TBL);
+  if (found == Lookup::kPicked) st.SGN.PERSON = STF.NICKNAME;
+  return found != Lookup::kNone;
 }
 
 void sign_out_rules(StandardForm& f, bool manager) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "storage/data_file.h"
+
 namespace tav {
 
 class Station;
@@ -22,5 +24,14 @@ enum class Request : int16_t {
 // Runs `list` as a pick list (ACTION kPick) and gives the caller its own request code back.
 // True when a record was picked; it is then in the list file's record buffer.
 bool run_pick_list(Station& st, const std::function<void(Station&)>& list);
+
+// What a look-up that falls back on a pick list came to.
+enum class Lookup { kFound, kPicked, kNone };
+
+// Reads `file` by `key` at the key value in its record buffer; when no record has that value,
+// runs `list` as a pick list starting there. The record found or picked is then in the buffer
+// (with kNone the buffer is as it was).
+Lookup find_or_pick(Station& st, storage::DataFile& file, storage::Key& key,
+                    const std::function<void(Station&)>& list);
 
 }  // namespace tav

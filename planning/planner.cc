@@ -101,11 +101,9 @@ ui::WindowDesc planner_form_window(Station& st, bool master) {
 bool staff_member_or_pick(Station& st) {
   auto& STF = st.STF;
   STF.NICKNAME = st.VAC.PERSON;
-  STF.GET(STF.NICKNAME_KEY);
-  if (ok(st)) return true;
-  if (!run_pick_list(st, STAFF_TBL)) return false;
-  st.VAC.PERSON = STF.NICKNAME;
-  return true;
+  const Lookup found = find_or_pick(st, STF, STF.NICKNAME_KEY, STAFF_TBL);
+  if (found == Lookup::kPicked) st.VAC.PERSON = STF.NICKNAME;
+  return found != Lookup::kNone;
 }
 
 // A code that is not on file: "Select Reason", starting at the code typed. False when nothing
@@ -113,12 +111,9 @@ bool staff_member_or_pick(Station& st) {
 bool code_or_pick(Station& st) {
   auto& MUL = st.MUL;
   MUL.CODE = st.VAC.TYPE;
-  MUL.GET(MUL.CODE_KEY);
-  if (ok(st)) return true;
-  MUL.CODE = st.VAC.TYPE;  // the pick list starts there
-  if (!run_pick_list(st, MULTIDAY_TBL)) return false;
-  st.VAC.TYPE = MUL.CODE;
-  return true;
+  const Lookup found = find_or_pick(st, MUL, MUL.CODE_KEY, MULTIDAY_TBL);
+  if (found == Lookup::kPicked) st.VAC.TYPE = MUL.CODE;
+  return found != Lookup::kNone;
 }
 
 void planner_rules(StandardForm& f, const PlannerFields& n) {

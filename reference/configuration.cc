@@ -40,13 +40,13 @@ void manager_id_rule(StandardForm& f) {
   auto& STF = st.STF;
   if (TAV.MANAGER_ID.blank()) return;
   STF.NICKNAME = TAV.MANAGER_ID;
-  STF.GET(STF.NICKNAME_KEY);
-  if (st.engine().error_code() == storage::kOk) return;  // stands as typed
-  if (run_pick_list(st, STAFF_TBL)) {
-    TAV.MANAGER_ID = STF.NICKNAME;
-    f.window().display(kManagerId);
-  } else {
-    f.select(kManagerId);
+  switch (find_or_pick(st, STF, STF.NICKNAME_KEY, STAFF_TBL)) {
+    case Lookup::kFound: break;  // stands as typed
+    case Lookup::kPicked:
+      TAV.MANAGER_ID = STF.NICKNAME;
+      f.window().display(kManagerId);
+      break;
+    case Lookup::kNone: f.select(kManagerId); break;
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/tests/office_fixture.h"
 #include "kit/tests/station_fixture.h"
 
 namespace tav {
@@ -34,6 +35,32 @@ TEST(RunPickList, RunsTheListAsAPickAndRestoresTheCallersCode) {
     EXPECT_EQ(seen, Request::kPick);
     EXPECT_EQ(picked, c.list_picks);
     EXPECT_EQ(s.st.ACTION, c.caller);
+  }
+}
+
+TEST(FindOrPick, FallsBackOnThePickListStartingAtTheValueAsked) {
+  testing::Office office;
+  testing::OfficeStation s(office);
+  testing::add_staff(s.st, "amy", storage::make_time(9, 0));
+  struct Case {
+    const char* asked;
+    bool list_picks;
+    Lookup expected;
+    bool list_runs;
+  };
+  for (const Case& c : {Case{"AMY", true, Lookup::kFound, false}, Case{"bob", true, Lookup::kPicked, true},
+                        Case{"bob", false, Lookup::kNone, true}}) {
+    SCOPED_TRACE(c.asked);
+    s.st.STF.CLEAR();
+    s.st.STF.NICKNAME = c.asked;
+    bool ran = false;
+    const Lookup got = find_or_pick(s.st, s.st.STF, s.st.STF.NICKNAME_KEY, [&](Station& st) {
+      ran = true;
+      EXPECT_EQ(st.STF.NICKNAME.str(), c.asked);  // where the list starts
+      if (c.list_picks) st.ACTION = Request::kDone;
+    });
+    EXPECT_EQ(got, c.expected);
+    EXPECT_EQ(ran, c.list_runs);
   }
 }
 

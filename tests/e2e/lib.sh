@@ -66,3 +66,15 @@ e2e_wait_gone() {
     sleep 0.05
   done
 }
+
+# e2e_need_tools PROGRAM...: skips the test (exit 77) unless every program is built ("none"
+# stands for one that is not).
+e2e_need_tools() {
+  local tool
+  for tool in "$@"; do
+    if [ "$tool" = none ] || [ ! -x "$tool" ]; then
+      echo "SKIP: a program this test needs is not built yet ($tool)"
+      exit 77
+    fi
+  done
+}
