@@ -76,6 +76,18 @@ TEST_F(PlannerTest, PersonalPlannerShowsOnlyTheUsersOwnEntries) {
   }
 }
 
+TEST_F(PlannerTest, DelInThePersonalPlannerRemovesTheHighlightedEntryAfterEnter) {
+  add_vacation(boss.st, "jo", day(4, 1), day(4, 2), "V");
+  add_vacation(boss.st, "jo", day(5, 1), day(5, 2), "V");
+  add_vacation(boss.st, "joe", day(4, 1), day(4, 2), "V");
+  jo.st.ACTION = Request::kDone;
+  // Any key but Enter at the confirmation keeps the entry.
+  jo.run_to_end({"Down", "Del", "x", "Enter"}, [&] { VACATION_TBL(jo.st); });
+  EXPECT_EQ(jo.st.VAC.RECORDS(), 2);
+  EXPECT_EQ(listed(jo), std::vector<std::string>{"jo"});
+  EXPECT_EQ(jo.text(kPlannerListTop + 4, kPlannerListLeft + 14, 10), "04/01/2026");
+}
+
 TEST_F(PlannerTest, PersonalFormKeepsToTheUsersOwnEntries) {
   // An entry the manager gave to someone else after jo's list showed it.
   add_vacation(boss.st, "jim", day(4, 1), day(4, 2), "V");
