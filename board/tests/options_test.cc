@@ -50,7 +50,7 @@ TEST_F(OptionsTest, EntriesWithoutTheirScreenSaySoAndKeepTheMenuOpen) {
   };
   const Case cases[] = {
       {"Today's Calendar, for everyone", jo, {"Home", "Enter"}},
-      {"Activity Codes, for the manager", boss, {"End", "Up", "Up", "Enter"}},
+      {"Monthly Calendar, for the manager", boss, {"Home", "Down", "Enter"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
