@@ -80,9 +80,7 @@ void sign_in_rules(StandardForm& f) {
       f.select(kReturnDate);
       break;
     case kPrompt:
-      if (f.key() == ui::kEnter || f.completing() || f.going_back()) break;
-      st.ui().beep();
-      f.select(kPrompt);
+      enter_only_prompt(f, kPrompt);
       break;
     default:
       break;
