@@ -16,7 +16,7 @@ const FileDef& planning_work_def() {
       .fields = {TAV_FIELD(R, PERSON), TAV_FIELD(R, START_DATE), TAV_FIELD(R, ENDING_DATE),
                  TAV_FIELD(R, CATEGORY), TAV_FIELD(R, EXPIRED)},
       .keys = {{"PERSON_KEY", kKeyDuplicates | kKeyCaseInsensitive, {"PERSON", "START_DATE"}},
-               {"DATE_KEY", kKeyCaseInsensitive, {"ENDING_DATE", "PERSON"}},
+               {"DATE_KEY", kKeyDuplicates | kKeyCaseInsensitive, {"ENDING_DATE", "PERSON"}},
                {"START_KEY", kKeyDuplicates | kKeyCaseInsensitive, {"START_DATE", "PERSON"}}},
       .memo_name = "NOTE",
       .descriptor_images = true,

@@ -45,7 +45,7 @@ struct PlanningWorkFile : storage::File<PlanningRecord> {
     set_name(name);
   }
   storage::Key PERSON_KEY{*this, 0};  // K01 (PERSON, START_DATE), duplicates allowed
-  storage::Key DATE_KEY{*this, 1};    // K02 (ENDING_DATE, PERSON), unique
+  storage::Key DATE_KEY{*this, 1};    // K02 (ENDING_DATE, PERSON), duplicates allowed: two absences of one person can end on one day
   storage::Key START_KEY{*this, 2};   // K03 (START_DATE, PERSON), duplicates allowed
 };
 

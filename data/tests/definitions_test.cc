@@ -257,14 +257,15 @@ TEST_F(Definitions, PlanningWorkFile) {
             {LONG, "OUT:ENDING_DATE", 14, 4}, {STRING, "OUT:CATEGORY", 18, 7},
             {BYTE, "OUT:EXPIRED", 25, 1}},
            {{"OUT:PERSON_KEY", 0x30, {{STRING, 1, 0, 10}, {LONG, 2, 10, 4}}},
-            {"OUT:DATE_KEY", 0x20, {{LONG, 3, 14, 4}, {STRING, 1, 0, 10}}},
+            {"OUT:DATE_KEY", 0x30, {{LONG, 3, 14, 4}, {STRING, 1, 0, 10}}},
             {"OUT:START_KEY", 0x30, {{LONG, 2, 10, 4}, {STRING, 1, 0, 10}}}}};
   expect_on_disk(f, at("CHRISTOP.DAT"), l);
 
-  // The key descriptor of OUT:DATE_KEY byte for byte: two components, 14 bytes, unique.
+  // The key descriptor of OUT:DATE_KEY byte for byte: two components, 14 bytes, duplicates
+  // allowed (one person's two absences can end on the same day, and both are printed).
   const Bytes date_key = {
       0x02, 'O', 'U', 'T', ':', 'D', 'A', 'T', 'E', '_', 'K', 'E', 'Y', ' ', ' ', ' ', ' ',
-      0x20, 0x0E,
+      0x30, 0x0E,
       0x01, 0x03, 0x00, 0x0E, 0x00, 0x04,   // LONG, field 3, offset 14, length 4
       0x03, 0x01, 0x00, 0x00, 0x00, 0x0A};  // STRING, field 1, offset 0, length 10
   Bytes b = slurp(at("CHRISTOP.DAT"));
