@@ -4,7 +4,9 @@
 #include "kit/station.h"
 #include "kit/status_line.h"
 #include "planning/activity_codes.h"
+#include "planning/mon_cal.h"
 #include "planning/planner.h"
+#include "planning/planning_report.h"
 #include "reference/configuration.h"
 #include "reference/holidays.h"
 #include "reference/printer_types.h"
@@ -43,11 +45,9 @@ ui::WindowDesc options_window(std::string& current) {
 }  // namespace
 
 const std::vector<OptionEntry>& option_entries() {
-  // The calendars come with their own screens; until then their entries say they are not
-  // available.
   static const std::vector<OptionEntry> entries = {
-      {"Today's Calendar", nullptr, false},      {"Monthly Calendar", nullptr, false},
-      {"Future Calendar", nullptr, false},       {"Personal Planner", VACATION_TBL, false},
+      {"Today's Calendar", TODAYS_CALENDAR, false}, {"Monthly Calendar", MON_CAL_PRT, false},
+      {"Future Calendar", FUTURE_CALENDAR, false},  {"Personal Planner", VACATION_TBL, false},
       {"Select a Printer", PRT_PICK_TBL, false}, {"Staffing Updates", STAFFING_TBL, true},
       {"Activity Master", VAC_MSTR_TBL, true},   {"Activity Codes", ACTIVITY_TBL, true},
       {"Holiday Dates", HOLIDAY_TBL, true},      {"Configuration", TAV_CTRL_UPD, true},

@@ -36,29 +36,33 @@ TEST_F(OptionsTest, UpdateEntriesAreRestricted) {
   jo.run_to_end({"End", "Up", "Enter"}, [&] { TAV_OPTIONS(jo.st); });
   EXPECT_EQ(jo.st.STATUS_MESSAGE, "Restricted to System Manager");
   EXPECT_EQ(jo.text(kTop + 15, kEntryCol, 13), "Holiday Dates");
-  // The entries for everyone run (and return to the menu); Esc closes it.
-  jo.backend.add({"Home", "Enter", "Esc"});
+  // The entries for everyone run (and return to the menu): Esc leaves Today's Calendar's
+  // pop-up calendar, the next Esc closes the menu.
+  jo.backend.add({"Home", "Enter", "Esc", "Esc"});
   TAV_OPTIONS(jo.st);
   EXPECT_EQ(jo.backend.keys_left(), 0u);
 }
 
-TEST_F(OptionsTest, EntriesWithoutTheirScreenSaySoAndKeepTheMenuOpen) {
+TEST_F(OptionsTest, EveryEntryHasItsScreen) {
+  // An entry without a procedure would only say "Not available"; every screen is built now.
+  for (const OptionEntry& entry : option_entries()) {
+    SCOPED_TRACE(entry.text);
+    EXPECT_NE(entry.procedure, nullptr);
+  }
+}
+
+TEST_F(OptionsTest, TheCalendarsOpenTheirFirstWindow) {
   struct Case {
-    const char* what;
-    OfficeStation& who;
     std::initializer_list<std::string> keys;
+    const char* shows;
   };
-  const Case cases[] = {
-      {"Today's Calendar, for everyone", jo, {"Home", "Enter"}},
-      {"Monthly Calendar, for the manager", boss, {"Home", "Down", "Enter"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    c.who.st.STATUS_MESSAGE.clear();
-    c.who.run_to_end(c.keys, [&] { TAV_OPTIONS(c.who.st); });
-    EXPECT_EQ(c.who.st.STATUS_MESSAGE, "Not available");
-    EXPECT_NE(c.who.line(25).find("Not available"), std::string::npos);
-    EXPECT_EQ(c.who.text(kTop + 2, kEntryCol + 4, 7), "Options");
+  for (const Case& c : {Case{{"Home", "Enter"}, "March, 2026"}, Case{{"Home", "Down", "Enter"}, "Select Month/Year"},
+                        Case{{"Home", "Down", "Down", "Enter"}, "Planning Dates"}}) {
+    SCOPED_TRACE(c.shows);
+    jo.run_to_end(c.keys, [&] { TAV_OPTIONS(jo.st); });
+    std::string screen;
+    for (int r = 1; r <= 25; ++r) screen += jo.line(r);
+    EXPECT_NE(screen.find(c.shows), std::string::npos);
   }
 }
 

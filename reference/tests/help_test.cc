@@ -14,7 +14,7 @@ namespace {
 
 TEST(HelpFile, HasATopicForEveryScreen) {
   for (const char* id : {"tav_tbl", "tav_upd", "tav_in", "new_date", "Popcal", "opt_mnu", "stf_tbl", "stf_upd",
-                         "hol_tbl", "hol_upd", "prt_tbl", "prt_upd"}) {
+                         "hol_tbl", "hol_upd", "prt_tbl", "prt_upd", "mon_yr", "date_sel"}) {
     SCOPED_TRACE(id);
     std::ifstream in(TAV_HELP_FILE);
     ASSERT_TRUE(in.good());
