@@ -1,6 +1,7 @@
 #include "board/board_date.h"
 
 #include "kit/calendar.h"
+#include "kit/form_input.h"
 #include "kit/station.h"
 #include "ui/keys.h"
 #include "ui/window.h"
@@ -35,17 +36,8 @@ void NEW_DATE_FRM(Station& st) {
   ui::Window w(st.ui(), date_change_window(st));
   st.ui().screen().hide_cursor();
   w.display();
-  for (;;) {
-    w.clear_alerts();
-    w.alert({ui::kCtrlEnter, ui::kCtrlEsc});
-    w.accept();
+  while (accept_field(w)) {
     const int key = w.key();
-    if (key == ui::kCtrlEsc) return;
-    if (key == ui::kCtrlEnter) {
-      w.update();
-      w.select_completion();
-      continue;
-    }
     switch (w.field()) {
       case kFirstStop:
         if (key == ui::kEsc) return;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/calendar_work.h"
+#include "kit/form_input.h"
 #include "kit/station.h"
 #include "kit/status_line.h"
 #include "planning/report_status.h"
@@ -233,17 +234,8 @@ void MON_YR_PICK(Station& st, MonthYear& m) {
   int32_t year = today.year;
   ui::Window w(st.ui(), month_window(name, year));
   w.display();
-  for (;;) {
-    w.clear_alerts();
-    w.alert({ui::kCtrlEnter, ui::kCtrlEsc});
-    w.accept();
+  while (accept_field(w)) {
     const int key = w.key();
-    if (key == ui::kCtrlEsc) return;
-    if (key == ui::kCtrlEnter) {
-      w.update();
-      w.select_completion();
-      continue;
-    }
     if (w.field() == kMonthField && key == ui::kEsc) return;
     if (w.field() == w.completion_field()) {
       m.month = month_number(name);

@@ -4,6 +4,7 @@
 
 #include "data/planning_work.h"
 #include "kit/calendar.h"
+#include "kit/form_input.h"
 #include "kit/station.h"
 #include "kit/status_line.h"
 #include "kit/wait.h"
@@ -188,17 +189,8 @@ void DATE_SELECT(Station& st, PlanningPeriod& p) {
   p.through = 0;
   ui::Window w(st.ui(), dates_window(p));
   w.display();
-  for (;;) {
-    w.clear_alerts();
-    w.alert({ui::kCtrlEnter, ui::kCtrlEsc});
-    w.accept();
+  while (accept_field(w)) {
     const int key = w.key();
-    if (key == ui::kCtrlEsc) return;
-    if (key == ui::kCtrlEnter) {
-      w.update();
-      w.select_completion();
-      continue;
-    }
     switch (w.field()) {
       case kFromField:
         if (key == ui::kEsc) return;

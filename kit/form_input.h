@@ -1,0 +1,16 @@
+// The input round of a small window that is not a standard form (the date change, the month
+// window, the planning dates): Ctrl+Esc leaves it, Ctrl+Enter takes every field from the screen
+// and runs on through the fields to the completion point.
+#pragma once
+
+namespace tav::ui {
+class Window;
+}
+
+namespace tav {
+
+// Waits until input ends on a field (or the completion point is reached) and gives true; the
+// caller then acts on w.field() and w.key(). False on Ctrl+Esc.
+bool accept_field(ui::Window& w);
+
+}  // namespace tav
