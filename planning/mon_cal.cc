@@ -259,13 +259,7 @@ void print_monthly_calendar(Station& st, const MonthYear& m, const PrinterPick& 
 
   WorkDirectory dir(st);
   data::CalendarWorkFile OUT(st.engine(), dir.file("CALENDAR.CAL"));
-  if (dir.ok()) OUT.CREATE();
-  if (dir.ok() && ok(st)) OUT.OPEN();
-  if (!dir.ok() || !ok(st)) {
-    set_status(st, "Cannot make the work file");
-    SHOW_STATUS(st);
-    return;
-  }
+  if (!create_work_file(st, dir, OUT)) return;
   for (int32_t d = first; d <= last; ++d) {
     OUT.CLEAR();
     OUT.OUT_DAY = d;

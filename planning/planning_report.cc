@@ -222,13 +222,7 @@ void print_planning_report(Station& st, const PlanningPeriod& p) {
 
   WorkDirectory dir(st);
   data::PlanningWorkFile OUT(st.engine(), dir.file("PLANNING"));
-  if (dir.ok()) OUT.CREATE();
-  if (dir.ok() && ok(st)) OUT.OPEN();
-  if (!dir.ok() || !ok(st)) {
-    set_status(st, "Cannot make the work file");
-    SHOW_STATUS(st);
-    return;
-  }
+  if (!create_work_file(st, dir, OUT)) return;
 
   status.show(1, "Selecting Entries for Report");
   int32_t count = 0;

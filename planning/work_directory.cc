@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "kit/station.h"
+#include "kit/status_line.h"
+#include "storage/data_file.h"
+#include "storage/errors.h"
 
 namespace tav {
 
@@ -31,6 +34,15 @@ WorkDirectory::~WorkDirectory() {
     for (const std::string& n : names) unlink(file(n).c_str());
   }
   rmdir(path_.c_str());
+}
+
+bool create_work_file(Station& st, const WorkDirectory& dir, storage::DataFile& file) {
+  if (dir.ok()) file.CREATE();
+  if (dir.ok() && st.engine().error_code() == storage::kOk) file.OPEN();
+  if (dir.ok() && st.engine().error_code() == storage::kOk) return true;
+  set_status(st, kNoWorkFile);
+  SHOW_STATUS(st);
+  return false;
 }
 
 }  // namespace tav

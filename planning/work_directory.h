@@ -10,7 +10,14 @@
 
 namespace tav {
 
+namespace storage {
+class DataFile;
+}
+
 class Station;
+
+// On the status line when a run cannot make its work file.
+constexpr const char* kNoWorkFile = "Cannot make the work file";
 
 class WorkDirectory {
  public:
@@ -28,5 +35,9 @@ class WorkDirectory {
  private:
   std::string path_;
 };
+
+// Creates `file` (named in `dir`) and opens it for this run alone. False, with kNoWorkFile on the
+// status line, when the directory or the file could not be made.
+bool create_work_file(Station& st, const WorkDirectory& dir, storage::DataFile& file);
 
 }  // namespace tav

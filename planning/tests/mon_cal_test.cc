@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "planning/report_status.h"
+#include "planning/work_directory.h"
 #include "planning/tests/report_fixture.h"
 #include "ui/keys.h"
 
@@ -220,6 +221,15 @@ TEST_F(MonthlyCalendar, NicknamesNeverReachTheOfficesFiles) {
     EXPECT_EQ(entries_in(work()), 0);
   }
   EXPECT_FALSE(std::filesystem::exists(office.dir.path() + "/../x.CAL"));
+}
+
+TEST_F(MonthlyCalendar, NoPlaceForTheWorkFileIsSaidAndNothingPrinted) {
+  ReportStation s(office, "jo", printer(), scratch.path() + "/no/such/dir");
+  const auto before = directory_bytes(office.dir.path());
+  print(s, 3, 2026);
+  EXPECT_EQ(s.st.STATUS_MESSAGE, kNoWorkFile);
+  EXPECT_FALSE(std::filesystem::exists(printer()));
+  EXPECT_EQ(directory_bytes(office.dir.path()), before);
 }
 
 TEST_F(MonthlyCalendar, MonthWindowAcceptsAMonthAndYear) {
