@@ -1,7 +1,8 @@
 // The two printed calendars on the large office (large_office.h): the monthly calendar of a busy
 // month and of a quiet one, and the planning report of one day and of a 31-day range, each from
 // the work file's creation to the last byte handed to the printer (a file that is thrown away).
-// Reported per run and per selected entry (planner entries and open sign-outs together).
+// Reported per run and per selected entry (planner entries and open sign-outs together), beside
+// the bare reading of the two files that every run does whatever it selects.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -79,6 +80,14 @@ void BM_PlanningReport(benchmark::State& state) {
   per_entry(state, selected(s.st, from, through));
 }
 BENCHMARK(BM_PlanningReport)->Name("calendar/planning")->Arg(1)->Arg(31)->Unit(benchmark::kMillisecond);
+
+// What every run costs before its own work: one pass over the whole planner and sign-out files.
+void BM_BothPasses(benchmark::State& state) {
+  ReportStation s;
+  for (auto _ : state) benchmark::DoNotOptimize(selected(s.st, kToday, kToday));
+  state.counters["records"] = kPlannerEntries + kSignouts;
+}
+BENCHMARK(BM_BothPasses)->Name("calendar/read_both_files")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tav::bench
