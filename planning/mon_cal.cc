@@ -11,6 +11,7 @@
 #include "kit/status_line.h"
 #include "planning/report_status.h"
 #include "planning/work_directory.h"
+#include "reference/pick_a_prt.h"
 #include "storage/date_time.h"
 #include "storage/errors.h"
 #include "ui/display_format.h"
@@ -215,12 +216,6 @@ void print_grid(Station& st, data::CalendarWorkFile& OUT, const MonthYear& m, in
   close_report(st, report, status);
 }
 
-// Until the printer types' pick list is part of the program: the first marked type.
-void first_marked_printer(Station& st) {
-  st.PR1.SET(st.PR1.MARKED_KEY);
-  st.PR1.NEXT();
-  if (ok(st)) st.ACTION = Request::kDone;
-}
 
 }  // namespace
 
@@ -294,6 +289,6 @@ void MON_CAL_PRT(Station& st, const PrinterPick& pick) {
   print_monthly_calendar(st, m, pick);
 }
 
-void MON_CAL_PRT(Station& st) { MON_CAL_PRT(st, first_marked_printer); }
+void MON_CAL_PRT(Station& st) { MON_CAL_PRT(st, PICK_A_PRT); }
 
 }  // namespace tav

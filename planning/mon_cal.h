@@ -19,7 +19,7 @@ struct MonthYear {
   int year = 0;
 };
 
-// The picker of a printer type: called with ACTION kPick, it leaves ACTION kDone with the picked
+// The picker of a printer type (PICK_A_PRT in the program): called with ACTION kPick, it leaves ACTION kDone with the picked
 // type in the PR1 record buffer.
 using PrinterPick = std::function<void(Station&)>;
 

@@ -190,6 +190,16 @@ TEST_F(MonthlyCalendar, ThePickListReopensUntilATypeIsPicked) {
   EXPECT_EQ(printed(), expected_calendar("March 2026 Calendar", 3, 2026, {}));
 }
 
+// The whole run from the options menu's entry: this month and year as the window opens, then
+// the printer types in use, where Esc only opens the list again.
+TEST_F(MonthlyCalendar, FromTheMonthWindowThroughThePrinterPickList) {
+  jo.backend.add({"Enter", "Enter", "Esc", "Enter"});
+  MON_CAL_PRT(jo.st);
+  EXPECT_EQ(jo.backend.keys_left(), 0u);
+  EXPECT_EQ(printed(), expected_calendar("March 2026 Calendar", 3, 2026, {}));
+  EXPECT_EQ(entries_in(work()), 0);
+}
+
 TEST_F(MonthlyCalendar, APrinterThatCannotBeWrittenIsReportedNotFinished) {
   for (const std::string target : {scratch.path() + "/no/such/dir/printer.prn", std::string("|exit 3")}) {
     SCOPED_TRACE(target);

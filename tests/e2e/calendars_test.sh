@@ -51,13 +51,16 @@ run_board jo
 e2e_wait_for "User: jo"
 e2e_wait_for "F1=Help"
 
-# Monthly Calendar: the month window opens on this month and year; Enter, Enter prints.
+# Monthly Calendar: the month window opens on this month and year; Enter, Enter goes on to the
+# printer types in use, where Enter picks the plain type.
 e2e_keys F2
 e2e_wait_for "Today's Calendar"
 e2e_keys Down Enter
 e2e_wait_for "Select Month/Year"
 e2e_wait_for "$month"
 e2e_keys Enter
+e2e_keys Enter
+e2e_wait_for "Printer Type Selection"
 e2e_keys Enter
 wait_printed "$month $year Calendar"
 e2e_wait_gone "Select Month/Year"
@@ -106,11 +109,16 @@ done
 for who in jo ann; do
   E2E_SESSION=$who
   e2e_keys Enter Enter
+  e2e_wait_for "Printer Type Selection"
+done
+for who in jo ann; do
+  E2E_SESSION=$who
+  e2e_keys Enter
 done
 wait_printed "$month $year Calendar" 2
 for who in jo ann; do
   E2E_SESSION=$who
-  e2e_wait_gone "Select Month/Year"
+  e2e_wait_gone "Printer Type Selection"
   e2e_keys Escape Escape
   e2e_wait_for "EXIT:0"
 done
