@@ -8,7 +8,7 @@
 namespace tav {
 namespace {
 
-constexpr int kStatusWidth = 40;
+constexpr size_t kStatusWidth = 40;
 
 ui::WindowDesc status_window(std::vector<ui::TextDesc> title) {
   ui::WindowDesc s;
@@ -38,8 +38,16 @@ void ReportStatus::show(int line, std::string_view text) {
 }
 
 void report_failed(Station& st, ReportStatus& status, const std::string& error) {
-  status.show(1, "The printer did not take the report:");
-  status.show(2, error);
+  // The reason on both lines when it needs them, cut between words.
+  std::string first = "The printer did not take the report:", second = error;
+  if (error.size() > kStatusWidth) {
+    size_t cut = error.rfind(' ', kStatusWidth);
+    if (cut == std::string::npos || cut == 0) cut = kStatusWidth;
+    first = error.substr(0, cut);
+    second = error.substr(error[cut] == ' ' ? cut + 1 : cut);
+  }
+  status.show(1, first);
+  status.show(2, second);
   set_status(st, kReportNotPrinted);
   SHOW_STATUS(st);
   st.ui().read_key();  // time to read the reason

@@ -207,7 +207,11 @@ TEST_F(MonthlyCalendar, APrinterThatCannotBeWrittenIsReportedNotFinished) {
     // The run waits for a key under the printer's message; the script ends there, and the run
     // leaves by that way out.
     s.run_to_end({}, [&] { print_monthly_calendar(s.st, {3, "March", 2026}, pick_first_marked); });
-    EXPECT_NE(s.line(13).find("The printer did not take the report"), std::string::npos) << s.line(13);
+    // The printer's own words in the status window: "Cannot open printer file ..." or
+    // "Printer command failed (exit 3): ...".
+    const std::string said = s.line(13) + s.line(14);
+    EXPECT_TRUE(said.find("Cannot open printer file") != std::string::npos ||
+                said.find("Printer command failed (exit 3)") != std::string::npos) << said;
     EXPECT_EQ(s.st.STATUS_MESSAGE, kReportNotPrinted);
     EXPECT_EQ(entries_in(work()), 0);
   }
