@@ -31,7 +31,6 @@ bool ok(Station& st) { return st.engine().error_code() == storage::kOk; }
 // ---- The month window ----
 
 constexpr int kMonthField = 1;
-constexpr int kYearField = 2;
 
 ui::WindowDesc month_window(std::string& name, int32_t& year) {
   ui::WindowDesc s;
@@ -197,7 +196,7 @@ std::string week_bands(Station& st, data::CalendarWorkFile& OUT, int32_t sunday,
   return bands;
 }
 
-// Steps 9 and 10's report: the heading, four to six week rows, the closing band.
+// The grid on the printer: the heading, four to six week rows, the closing band.
 void print_grid(Station& st, data::CalendarWorkFile& OUT, const MonthYear& m, int32_t first,
                 int32_t last, ReportStatus& status) {
   ui::Report report(st.ui().printer(), st.ui().codec(), 60);

@@ -32,7 +32,7 @@ std::string month_name(int month);
 // The month window. ACTION is kDone when a month was accepted; `m` then holds it.
 void MON_YR_PICK(Station& st, MonthYear& m);
 
-// Prints the calendar of `m` (steps after the month window): the work file, both passes, the
+// Prints the calendar of `m` (all that follows the month window): the work file, both passes, the
 // printer type from `pick`, the grid. The work file is gone when it returns, whatever way.
 void print_monthly_calendar(Station& st, const MonthYear& m, const PrinterPick& pick);
 

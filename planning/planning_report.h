@@ -19,7 +19,7 @@ struct PlanningPeriod {
 // The "Planning Dates" window; ACTION is kDone when it was completed. Both dates start at 0.
 void DATE_SELECT(Station& st, PlanningPeriod& period);
 
-// Steps after the period is known: the work file, both passes, the report or "No entries
+// All that follows once the period is known: the work file, both passes, the report or "No entries
 // found". The work file is gone when it returns, whatever way.
 void print_planning_report(Station& st, const PlanningPeriod& period);
 
