@@ -120,7 +120,9 @@ TEST_F(MonthlyCalendar, EmptyMonthsPrintByteForByte) {
     print(jo, c.month, c.year);
     const std::string got = printed();
     EXPECT_EQ(got, expected_calendar(c.title, c.month, c.year, {}));
-    if (c.lines) EXPECT_EQ(std::count(got.begin(), got.begin() + static_cast<long>(got.find('\f')), '\n'), c.lines);
+    if (c.lines) {
+      EXPECT_EQ(std::count(got.begin(), got.begin() + static_cast<long>(got.find('\f')), '\n'), c.lines);
+    }
   }
   // February 1928 ends on the 29th, December on the 31st.
   std::filesystem::remove(printer());
@@ -201,7 +203,7 @@ TEST_F(MonthlyCalendar, FromTheMonthWindowThroughThePrinterPickList) {
 }
 
 TEST_F(MonthlyCalendar, APrinterThatCannotBeWrittenIsReportedNotFinished) {
-  for (const std::string target : {scratch.path() + "/no/such/dir/printer.prn", std::string("|exit 3")}) {
+  for (const std::string& target : {scratch.path() + "/no/such/dir/printer.prn", std::string("|exit 3")}) {
     SCOPED_TRACE(target);
     ReportStation s(office, "jo", target, work());
     // The run waits for a key under the printer's message; the script ends there, and the run
