@@ -9,5 +9,4 @@
 //   sign_in.h        TAV_SIGN_IN, the sign-in form
 //   board_date.h     NEW_DATE_FRM, the board's date
 //   options.h        TAV_OPTIONS, the options menu as a table of entries
-//   message_pad.h    NOTES_TBL (a stand-in until the message pad is built)
 #pragma once

@@ -22,6 +22,14 @@ void CHECKER(Station& st) {
     st.SEEN_COUNT = SGN.RECORDS();
     st.ui().replace_keys({ui::kCtrlPgUp});
   }
+  // A message taken or cleared elsewhere changes the has-message marks: the board reloads too,
+  // but nothing is held or written for it.
+  const int32_t notes = st.NTE.RECORDS();
+  if (notes != st.SEEN_NOTES) {
+    st.SEEN_NOTES = notes;
+    set_status(st, kBeingUpdatedMessage);
+    st.ui().replace_keys({ui::kCtrlPgUp});
+  }
   SHOW_STATUS(st);
 }
 

@@ -1,6 +1,6 @@
 #include "board/sign_in.h"
 
-#include "board/message_pad.h"
+#include "messages/message_pad.h"
 #include "kit/calendar.h"
 #include "kit/standard_form.h"
 #include "kit/station.h"

@@ -8,7 +8,7 @@
 #include "board/checker.h"
 #include "board/loader.h"
 #include "board/message_marks.h"
-#include "board/message_pad.h"
+#include "messages/message_pad.h"
 #include "board/options.h"
 #include "board/sign_in.h"
 #include "board/sign_out.h"
@@ -73,6 +73,7 @@ void Board::run() {
   pager_.set_listing_date(st_.BOARD_DATE);
   pager_.home();
   st_.SEEN_COUNT = st_.SGN.RECORDS();
+  st_.SEEN_NOTES = st_.NTE.RECORDS();
 
   for (;;) {
     st_.TAV.GET(1);
@@ -142,6 +143,8 @@ bool Board::on_list_key(int key) {
       reread_highlighted();
       st_.ACTION = Request::kPick;
       call(NOTES_TBL);
+      // The refresh shows this station's own new marks; the idle check need not reload for them.
+      st_.SEEN_NOTES = st_.NTE.RECORDS();
       pager_.refresh_from_first_row();
       break;
     default:

@@ -95,6 +95,7 @@ class Station : private StationBase, public data::OfficeFiles {
   std::string STATUS_MESSAGE;  // STRING(30), kept without trailing blanks
   int32_t BOARD_DATE = 0;      // DATE
   int32_t SEEN_COUNT = 0;      // records in SIGNOUT.DAT at the last refresh
+  int32_t SEEN_NOTES = 0;      // records in NOTE_PAD.DAT at the last refresh (message marks)
   uint8_t SEEN_TOGGLE = 0;     // this station's value of the change toggle
 };
 
