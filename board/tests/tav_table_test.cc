@@ -263,7 +263,9 @@ TEST(Tav, F3ShowsAnotherDay) {
   EXPECT_EQ(shown(s), (std::vector<std::string>{"today", "monday"}));
 }
 
-TEST(Tav, F4SaysTheMessagePadIsNotAvailableYet) {
+// F4 on a colleague with no messages goes straight into the new-message form; once it is
+// stored, the board marks the colleague with "*".
+TEST(Tav, F4TakesAMessageAndTheBoardMarksThePerson) {
   Office office;
   configure(office, "BOSS");
   {
@@ -271,10 +273,26 @@ TEST(Tav, F4SaysTheMessagePadIsNotAvailableYet) {
     add_signout(seed.st, signout("amy", kToday, make_time(9, 0), kToday));
   }
   ScriptedStation s(office_setup(office, "jo"));
-  s.run_to_end({"F4"}, [&] { TAV(s.st); });
-  EXPECT_EQ(s.st.STATUS_MESSAGE, "Not available");
-  EXPECT_NE(s.line(25).find("Not available"), std::string::npos);
+  s.run_to_end({"F4", "Enter", "Enter", "Mrs Green", "Ctrl+Enter", "Esc"}, [&] { TAV(s.st); });
+  EXPECT_EQ(s.st.NTE.RECORDS(), 1);
+  // Its own new mark needs no reload from the idle check.
+  EXPECT_EQ(s.st.SEEN_NOTES, 1);
   EXPECT_EQ(shown(s), (std::vector<std::string>{"amy"}));
+  EXPECT_EQ(s.text(5, 78, 1), "*");
+}
+
+TEST(Tav, F4AbandonedLeavesNoMessageAndNoMark) {
+  Office office;
+  configure(office, "BOSS");
+  {
+    OfficeStation seed(office);
+    add_signout(seed.st, signout("amy", kToday, make_time(9, 0), kToday));
+  }
+  ScriptedStation s(office_setup(office, "jo"));
+  s.run_to_end({"F4", "Esc"}, [&] { TAV(s.st); });
+  EXPECT_EQ(s.st.NTE.RECORDS(), 0);
+  EXPECT_EQ(s.text(5, 78, 1), " ");
+  EXPECT_EQ(s.st.SEEN_NOTES, 0);
 }
 
 // A backend that lets another station act at the moment this one's keyboard first waits in
@@ -313,6 +331,41 @@ TEST(Tav, AnotherStationsSignOutReloadsTheBoard) {
   EXPECT_EQ(trimmed(ui::screen_text(screen, 8, 3, 10)), "P03");
   EXPECT_EQ(screen.at(4, 1).attr, ui::reverse(kBoardAttr));  // the bar is back on row 1
   EXPECT_EQ(st.SEEN_COUNT, 4);
+}
+
+// A message taken or cleared on another station marks or unmarks the person on an idle board.
+TEST(Tav, AnotherStationsMessagesMarkAndUnmarkAnIdleBoard) {
+  Office office;
+  configure(office, "BOSS");
+  {
+    OfficeStation seed(office);
+    add_people(seed.st, 3);
+  }
+  OfficeStation other(office, "zed");
+  for (bool taken : {true, false}) {
+    SCOPED_TRACE(taken ? "taken" : "cleared");
+    HookedBackend backend;
+    storage::FakeClock clock(kToday, testing::default_time());
+    Station st(backend, clock, office_setup(office, "jo"));
+    backend.at_first_idle = [&] {
+      if (taken) {
+        testing::add_message(other.st, "P02", 1);
+      } else {
+        other.st.NTE.PERSON = "P02";
+        other.st.NTE.NUMBER = 1;
+        other.st.NTE.GET(other.st.NTE.PERSON_KEY);
+        other.st.NTE.DELETE();
+      }
+    };
+    backend.keys.add({"Tab", "Idle", "Idle"});
+    EXPECT_THROW(TAV(st), ui::ScriptExhausted);
+    const ui::ScreenImage& screen = backend.keys.screen();
+    EXPECT_EQ(ui::screen_text(screen, 25, 32, 30), "    Tavelin Being Updated     ");
+    EXPECT_EQ(ui::screen_text(screen, 6, 78, 1), taken ? "*" : " ");
+    EXPECT_EQ(st.SEEN_NOTES, taken ? 1 : 0);
+    st.TAV.GET(1);
+    EXPECT_EQ(st.TAV.CHANGE_TOGGLE, 0);
+  }
 }
 
 TEST(Checker, TheToggleProtocol) {
