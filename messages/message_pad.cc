@@ -210,7 +210,10 @@ void MessageList::new_message() {
   const NoteRecord reserved = NTE.record();
   st_.ACTION = Request::kFillReserved;
   // Nobody leaves a message for himself: his own reserved record goes again at once.
-  if (st_.SGN.PERSON.str() != st_.USER_NAME) LEAVE_A_MSG(st_);
+  if (st_.SGN.PERSON.str() != st_.USER_NAME) {
+    LEAVE_A_MSG(st_);
+    set_status(st_, "");  // the form's mode message is over with the form
+  }
   if (st_.ACTION == Request::kDone) {
     // The form may have moved the message to another person; then the page stays as it was.
     NTE.GET(reserved_at);
