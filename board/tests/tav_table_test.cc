@@ -263,15 +263,18 @@ TEST(Tav, F3ShowsAnotherDay) {
   EXPECT_EQ(shown(s), (std::vector<std::string>{"today", "monday"}));
 }
 
+// An office whose manager is BOSS, with amy out today.
+void amy_out(const Office& office) {
+  configure(office, "BOSS");
+  OfficeStation seed(office);
+  add_signout(seed.st, signout("amy", kToday, make_time(9, 0), kToday));
+}
+
 // F4 on a colleague with no messages goes straight into the new-message form; once it is
 // stored, the board marks the colleague with "*".
 TEST(Tav, F4TakesAMessageAndTheBoardMarksThePerson) {
   Office office;
-  configure(office, "BOSS");
-  {
-    OfficeStation seed(office);
-    add_signout(seed.st, signout("amy", kToday, make_time(9, 0), kToday));
-  }
+  amy_out(office);
   ScriptedStation s(office_setup(office, "jo"));
   s.run_to_end({"F4", "Enter", "Enter", "Mrs Green", "Ctrl+Enter", "Esc"}, [&] { TAV(s.st); });
   EXPECT_EQ(s.st.NTE.RECORDS(), 1);
@@ -283,11 +286,7 @@ TEST(Tav, F4TakesAMessageAndTheBoardMarksThePerson) {
 
 TEST(Tav, F4AbandonedLeavesNoMessageAndNoMark) {
   Office office;
-  configure(office, "BOSS");
-  {
-    OfficeStation seed(office);
-    add_signout(seed.st, signout("amy", kToday, make_time(9, 0), kToday));
-  }
+  amy_out(office);
   ScriptedStation s(office_setup(office, "jo"));
   s.run_to_end({"F4", "Esc"}, [&] { TAV(s.st); });
   EXPECT_EQ(s.st.NTE.RECORDS(), 0);
