@@ -210,7 +210,7 @@ void MessageList::new_message() {
   const NoteRecord reserved = NTE.record();
   st_.ACTION = Request::kFillReserved;
   // Nobody leaves a message for himself: his own reserved record goes again at once.
-  if (st_.SGN.PERSON.str() != st_.USER_NAME) {
+  if (person_ != st_.USER_NAME) {
     LEAVE_A_MSG(st_);
     set_status(st_, "");  // the form's mode message is over with the form
   }
@@ -231,7 +231,8 @@ void MessageList::new_message() {
 
 void MessageList::run() {
   st_.ui().screen().hide_cursor();
-  person_ = st_.SGN.PERSON.str();
+  // With nobody highlighted (an empty board) the list is the user's own.
+  person_ = st_.SGN.PERSON.blank() ? st_.USER_NAME : st_.SGN.PERSON.str();
   NTE.CLEAR();
   NTE.PERSON = person_;
   // From the board the newest message comes first: the one the person has not seen yet.

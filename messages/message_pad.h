@@ -9,10 +9,11 @@ namespace tav {
 
 class Station;
 
-// The messages of the person in the sign-out record buffer (SGN.PERSON). ACTION kPick (from
-// the board) shows the person's newest message first and lets Enter choose it (ACTION kDone on
-// return, the message in the NTE record buffer); with any other request code the list opens
-// on the first message and ACTION comes back as it was given.
+// The messages of the person in the sign-out record buffer (SGN.PERSON; the user's own when it
+// is blank). ACTION kPick (from the board) shows the person's newest message first and lets
+// Enter choose it (ACTION kDone on return, the message in the NTE record buffer); with any
+// other request code the list opens on the first message and ACTION comes back as it was
+// given.
 void NOTES_TBL(Station& st);
 
 // The new-message form, on a record that NOTES_TBL reserved for it (ACTION kFillReserved, the

@@ -126,6 +126,15 @@ TEST_F(MessagePadTest, OwnEmptyListClosesAtOnce) {
   EXPECT_EQ(jo.st.NTE.RECORDS(), 0);
 }
 
+TEST_F(MessagePadTest, WithNobodyHighlightedTheListIsTheUsersOwn) {
+  put_message(jo.st, {"jo", 1});
+  jo.open_pad("", Request::kPick);
+  jo.run_to_end({"Ins"}, [&] { NOTES_TBL(jo.st); });
+  EXPECT_EQ(list_text(2, 3, 10), "jo        ");
+  EXPECT_EQ(list_text(17, 5, 28), "      Look at other messages");
+  EXPECT_EQ(jo.st.NTE.RECORDS(), 1);
+}
+
 TEST_F(MessagePadTest, SomeoneElsesListOffersIns) {
   put_message(jo.st, {"ann", 1});
   jo.open_pad("ann", Request::kPick);
