@@ -33,10 +33,16 @@ bool is_backward_key(int key) { return key == ui::kEsc || key == ui::kUp || key 
 }  // namespace
 
 void NEW_DATE_FRM(Station& st) {
+  // A message left by an earlier screen does not speak of this one, nor this one's of the board.
+  set_status(st, "");
+  struct ClearOnLeaving {
+    Station& st;
+    ~ClearOnLeaving() { set_status(st, ""); }
+  } clear_on_leaving{st};
   ui::Window w(st.ui(), date_change_window(st));
   st.ui().screen().hide_cursor();
   w.display();
-  while (accept_field(w)) {
+  while (accept_field(st, w)) {
     const int key = w.key();
     switch (w.field()) {
       case kFirstStop:

@@ -79,6 +79,32 @@ void BoardPager::reposition(int32_t key_date, int32_t key_time, int32_t record_n
   finish_fill(pager_.bar());
 }
 
+void BoardPager::reload_keeping_place() {
+  const BoardRow* bar_row = highlighted();
+  if (!bar_row) {
+    reload_from_first();
+    return;
+  }
+  const BoardRow entry = *bar_row;
+  const BoardRow first = pager_.rows().front();
+  const size_t bar = pager_.bar();
+  const auto holds_entry = [&] {
+    for (const BoardRow& r : pager_.rows()) {
+      if (r.record_number == entry.record_number) return true;
+    }
+    return false;
+  };
+  // The same page as before, from its first row on; when entries came in before it and pushed
+  // it off, the page from the entry itself.
+  pager_.fill_at(first);
+  if (!holds_entry()) {
+    pager_.fill_at(entry);
+    if (!holds_entry()) pager_.fill_at(first);  // no longer listed: the nearest row
+  }
+  remembered_ = entry.record_number;
+  finish_fill(bar);
+}
+
 void BoardPager::clear() {
   pager_.clear();
   redraw();

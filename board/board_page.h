@@ -70,6 +70,9 @@ class BoardPager {
   // The page from an entry on (its place in the time order and its record number), with the
   // bar on it.
   void reposition(int32_t key_date, int32_t key_time, int32_t record_number);
+  // A reload the user did not ask for (another station changed the file): the bar stays on
+  // the same entry, by record number, while it is listed, else on the nearest row.
+  void reload_keeping_place();
   void clear();                  // the page buffer emptied (the board is ending)
 
   // ---- The bar and scrolling ----

@@ -56,6 +56,13 @@ ui::WindowDesc sign_in_window(Station& st) {
   return s;
 }
 
+constexpr int32_t kOneMinute = 6000;
+
+// A time of day (1 + hundredths since midnight) without its seconds, as the hh:mm field shows it.
+int32_t to_the_minute(int32_t time) {
+  return time <= 0 ? 0 : (time - 1) / kOneMinute * kOneMinute + 1;
+}
+
 void sign_in_rules(StandardForm& f) {
   Station& st = f.station();
   auto& SGN = st.SGN;
@@ -63,10 +70,12 @@ void sign_in_rules(StandardForm& f) {
   switch (f.field()) {
     case kSecondStop:
       if (f.key() == ui::kEsc) break;  // on back to the first stop and out
-      // The person is taken to be back when due, unless a return is already recorded.
+      // A sign-in records when the person came back: now, to the minute, unless a return is
+      // already recorded. (The due time would be in the future for someone back early and in
+      // the past for someone late.)
       if (SGN.RETURN_DATE == 0) {
-        SGN.RETURN_DATE = SGN.DUE_DATE;
-        SGN.RETURN_TIME = SGN.DUE_TIME;
+        SGN.RETURN_DATE = st.clock().today();
+        SGN.RETURN_TIME = to_the_minute(st.clock().time_of_day());
         w.display(kReturnDate);
         w.display(kReturnTime);
       }

@@ -5,6 +5,7 @@
 #include "kit/calendar.h"
 #include "kit/standard_form.h"
 #include "kit/station.h"
+#include "kit/user_identity.h"
 #include "reference/staff.h"
 #include "ui/keys.h"
 #include "ui/window.h"
@@ -64,8 +65,11 @@ ui::WindowDesc sign_out_window(Station& st) {
 bool may_name_the_person(Station& st) { return st.USER_NAME == st.TAV.MANAGER_ID.str(); }
 
 // A nickname that is no member of staff: the staff pick list. False when nothing was picked.
+// The user's own nickname stands as typed: a manager who is not (or no longer) on the staff
+// list still signs out as himself, never as whoever the pick list offers first.
 bool pick_staff_member(Station& st) {
   auto& STF = st.STF;
+  if (same_nickname(st.SGN.PERSON.view(), st.USER_NAME)) return true;
   STF.NICKNAME = st.SGN.PERSON;
   const Lookup found = find_or_pick(st, STF, STF.NICKNAME_KEY, STAFF_TBL);
   if (found == Lookup::kPicked) st.SGN.PERSON = STF.NICKNAME;
@@ -85,7 +89,7 @@ void sign_out_rules(StandardForm& f, bool manager) {
     case kPerson:
       if (f.going_back()) break;
       if (pick_staff_member(st)) w.display(kPerson);
-      else f.select(kPerson);
+      else f.refuse(kNotOnStaffList, kPerson);
       break;
     case kOutDate:
       if (f.going_back() && !manager) {
@@ -105,6 +109,11 @@ void sign_out_rules(StandardForm& f, bool manager) {
       }
       break;
     case kOutTime:
+      // An entry must say when the person left, or the board shows nothing to go by.
+      if (!f.going_back() && SGN.OUT_TIME == 0) {
+        f.refuse(kTimeRequired, kOutTime);
+        break;
+      }
       if (f.value_taken() && SGN.DUE_TIME == 0 && SGN.OUT_TIME != 0) {
         int32_t due_date = SGN.DUE_DATE, due_time = 0;
         default_due(SGN.OUT_DATE, SGN.OUT_TIME, due_date, due_time);
@@ -112,6 +121,18 @@ void sign_out_rules(StandardForm& f, bool manager) {
         SGN.DUE_TIME = due_time;
         w.display(kDueDate);
         w.display(kDueTime);
+      }
+      break;
+    case kReason:
+      if (!f.going_back() && SGN.REASON.blank()) f.refuse(kReasonRequired, kReason);
+      break;
+    case kDueDate:
+      // An entry without a due date would be purged by the next board that starts: the
+      // calendar, on the out date, as for the sign-out date.
+      if (!f.going_back() && SGN.DUE_DATE == 0) {
+        SGN.DUE_DATE = CALENDAR(st, SGN.OUT_DATE);
+        w.display(kDueDate);
+        f.select(kDueDate);
       }
       break;
     case kPrompt:

@@ -3,10 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace tav {
 
 class Station;
+
+// Refusals of the sign-out form: an entry says when and why the person went.
+constexpr std::string_view kTimeRequired = "Sign-out time required";
+constexpr std::string_view kReasonRequired = "Reason required";
 
 // ACTION kAdd with a cleared sign-out buffer holding the user and the board date, or kChange with the
 // highlighted entry read. ACTION kDone on return when the entry was stored; the new entry is then

@@ -1,6 +1,7 @@
 #include "board/tav_table.h"
 
 #include <initializer_list>
+#include <utility>
 
 #include "board/board_date.h"
 #include "board/board_page.h"
@@ -74,6 +75,8 @@ void Board::run() {
   pager_.home();
   st_.SEEN_COUNT = st_.SGN.RECORDS();
   st_.SEEN_NOTES = st_.NTE.RECORDS();
+  st_.TAV.GET(1);
+  st_.SEEN_TOGGLE = st_.TAV.CHANGE_TOGGLE;
 
   for (;;) {
     st_.TAV.GET(1);
@@ -85,8 +88,11 @@ void Board::run() {
       if (!wait_on_empty_board()) return;
       continue;
     }
+    st_.reload_forced = false;
     window_.accept();
     const int key = window_.key();
+    // The idle check's Ctrl+PgUp, unless the user typed one after it.
+    const bool forced = key == ui::kCtrlPgUp && std::exchange(st_.reload_forced, false);
     if (key == ui::kCtrlEsc) {
       pager_.clear();
       return;
@@ -103,7 +109,11 @@ void Board::run() {
       case kBoardSecondStop:
         break;  // Esc goes on back to the first stop, any other key on to the list
       case kBoardList:
-        if (on_list_key(key)) return;
+        if (forced) {
+          pager_.reload_keeping_place();
+        } else if (on_list_key(key)) {
+          return;
+        }
         reread_highlighted();
         break;
       default:
@@ -186,14 +196,17 @@ void Board::act_on_entry(bool update) {
     const bool done = st_.ACTION == Request::kDone;
     if (done) {
       const std::string person = SGN.PERSON.str();
-      st_.TAV.GET(1);
-      // Different from the toggle now in the file: the next idle check flips it there, and
-      // every station reloads.
-      st_.SEEN_TOGGLE = st_.TAV.CHANGE_TOGGLE != 0 ? 0 : 1;
-      clear_messages(st_, person);
+      // The next idle check flips the toggle in the file, and every station reloads.
+      st_.change_to_announce = true;
+      // Only a completed sign-in clears the person's messages (its form offers F2 to read them
+      // first); an update of the entry leaves them for the person to read.
+      if (!update) clear_messages(st_, person);
     }
     use_checker();
     if (!done) return;
+  } else if (read) {
+    set_status(st_, kNotYourEntry);
+    SHOW_STATUS(st_);
   }
   pager_.reposition(row.key_date, row.key_time, row.record_number);
 }
@@ -213,17 +226,40 @@ void Board::change_date() {
 
 bool Board::wait_on_empty_board() {
   const int32_t key = WAIT(st_);
-  if (key == ui::kEsc) {
-    pager_.clear();
-    return false;
+  st_.reload_forced = false;
+  switch (key) {
+    case ui::kEsc:
+      pager_.clear();
+      return false;
+    case ui::kIns: sign_out(); break;
+    // An empty board is where a new office starts: help, the options menu (to add colleagues),
+    // another date and the user's own messages work as on a full one.
+    case ui::kF1: window_.help(); break;
+    case ui::kF1 + 1: call(TAV_OPTIONS); break;
+    case ui::kF1 + 2: change_date(); break;
+    case ui::kF1 + 3:
+      st_.SGN.CLEAR();
+      st_.SGN.PERSON = st_.USER_NAME;
+      st_.ACTION = Request::kPick;
+      call(NOTES_TBL);
+      break;
+    default: break;
   }
-  if (key == ui::kIns) sign_out();
   pager_.reload_from_first();
   reread_highlighted();
   return true;
 }
 
 }  // namespace
+
+// The user is on the staff list, or the list has nobody on it yet.
+bool on_the_staff_list(Station& st) {
+  if (st.STF.RECORDS() == 0) return true;
+  st.STF.CLEAR();
+  st.STF.NICKNAME = st.USER_NAME;
+  st.STF.GET(st.STF.NICKNAME_KEY);
+  return st.engine().error_code() == storage::kOk;
+}
 
 void first_run_setup(Station& st) {
   auto& TAV = st.TAV;
@@ -245,7 +281,12 @@ void TAV_TABLE(Station& st) {
     st.stop_window(kNoUserName);
     return;
   }
+  if (!acceptable_nickname(st.USER_NAME)) {
+    st.stop_window(kBadNickname);
+    return;
+  }
   if (st.TAV.RECORDS() == 0) first_run_setup(st);
+  if (!on_the_staff_list(st)) set_status(st, std::string(kUnknownNickname) + st.USER_NAME);
 
   const Request start_action = st.ACTION;
   st.BOARD_DATE = st.clock().today();

@@ -1,18 +1,27 @@
 #include "kit/form_input.h"
 
+#include "kit/station.h"
+#include "kit/status_line.h"
+#include "ui/display_format.h"
 #include "ui/keys.h"
 #include "ui/window.h"
 
 namespace tav {
 
-bool accept_field(ui::Window& w) {
+bool accept_field(Station& st, ui::Window& w) {
   for (;;) {
     w.clear_alerts();
     w.alert({ui::kCtrlEnter, ui::kCtrlEsc});
     w.accept();
     if (w.key() == ui::kCtrlEsc) return false;
     if (w.key() != ui::kCtrlEnter) return true;
-    w.update();
+    if (const int invalid = w.update_to_first_invalid()) {
+      set_status(st, ui::refusal_reason(w.desc().fields[static_cast<size_t>(invalid - 1)].format));
+      SHOW_STATUS(st);
+      st.ui().beep();
+      w.select(invalid);  // the field shows what was typed, for the user to correct
+      continue;
+    }
     w.select_completion();
   }
 }

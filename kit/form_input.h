@@ -1,6 +1,7 @@
 // The input round of a small window that is not a standard form (the date change, the month
 // window, the planning dates): Ctrl+Esc leaves it, Ctrl+Enter takes every field from the screen
-// and runs on through the fields to the completion point.
+// and runs on through the fields to the completion point - unless a value on the screen is not
+// valid: then the cursor goes back to that field and the status line says why.
 #pragma once
 
 namespace tav::ui {
@@ -9,8 +10,10 @@ class Window;
 
 namespace tav {
 
+class Station;
+
 // Waits until input ends on a field (or the completion point is reached) and gives true; the
 // caller then acts on w.field() and w.key(). False on Ctrl+Esc.
-bool accept_field(ui::Window& w);
+bool accept_field(Station& st, ui::Window& w);
 
 }  // namespace tav

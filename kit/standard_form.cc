@@ -6,6 +6,7 @@
 
 #include "kit/station.h"
 #include "storage/errors.h"
+#include "ui/display_format.h"
 #include "ui/keys.h"
 #include "ui/ui.h"
 
@@ -65,6 +66,11 @@ bool StandardForm::duplicate_in(storage::Key& key) {
   return duplicate;
 }
 
+bool StandardForm::changed_meanwhile() const {
+  return std::memcmp(file_.record_bytes(), kept_.data(), kept_.size()) != 0 ||
+         (!kept_memo_.empty() && std::memcmp(file_.memo_bytes(), kept_memo_.data(), kept_memo_.size()) != 0);
+}
+
 void StandardForm::stop() { st_.engine().stop(file_.path(), st_.engine().error_code()); }
 
 StandardForm::Outcome StandardForm::store() {
@@ -75,6 +81,16 @@ StandardForm::Outcome StandardForm::store() {
     edited_memo.assign(file_.memo_bytes(), file_.memo_bytes() + file_.def().memo_length());
   }
 
+  // What other stations change on their own is taken from the file as it stands now, into the
+  // copy compared with and into the record written.
+  auto keep_stored_bytes = [this](std::vector<uint8_t>& edited) {
+    const uint8_t* stored = file_.record_bytes();
+    for (const FormDesc::ByteRange& r : desc_.kept_as_stored) {
+      if (r.offset + r.length > kept_.size()) continue;
+      std::memcpy(kept_.data() + r.offset, stored + r.offset, r.length);
+      std::memcpy(edited.data() + r.offset, stored + r.offset, r.length);
+    }
+  };
   if (mode_ != Request::kAdd) {
     load(kept_, kept_memo_);
     file_.HOLD();
@@ -92,9 +108,7 @@ StandardForm::Outcome StandardForm::store() {
       load(edited, edited_memo);
     } else if (read != storage::kOk) {
       stop();
-    } else if (std::memcmp(file_.record_bytes(), kept_.data(), kept_.size()) != 0 ||
-               (!kept_memo_.empty() &&
-                std::memcmp(file_.memo_bytes(), kept_memo_.data(), kept_memo_.size()) != 0)) {
+    } else if (keep_stored_bytes(edited); changed_meanwhile()) {
       // Changed meanwhile: the stored version is shown and becomes the copy; the user's edits
       // are given up.
       file_.RELEASE();
@@ -163,12 +177,13 @@ void StandardForm::run() {
 
   Outcome outcome = Outcome::kGoOn;
   if (mode_ == Request::kDelete) {
-    outcome = confirm_delete();
+    outcome = desc_.before_delete && !desc_.before_delete(*this) ? Outcome::kLeft : confirm_delete();
   } else {
     while (outcome == Outcome::kGoOn) {
       if (!keep_message_) set_mode_message();
       keep_message_ = false;
-      window_.display();
+      if (!keep_screen_) window_.display();
+      keep_screen_ = false;
       window_.clear_alerts();
       window_.alert({ui::kCtrlEnter, ui::kCtrlEsc});
       for (int k : desc_.alerts) window_.alert(k);
@@ -178,8 +193,9 @@ void StandardForm::run() {
       if (k == ui::kCtrlEsc) {
         outcome = Outcome::kLeft;
       } else if (k == ui::kCtrlEnter) {
-        window_.update();
-        window_.select_completion();
+        // Every field's check runs, as if each were completed in turn: a value that is not
+        // valid stops the run on its field, and the field rules stop it where they refuse.
+        if (refuse_invalid_field() == 0) window_.select_completion();
       } else if (std::find(desc_.alerts.begin(), desc_.alerts.end(), k) != desc_.alerts.end()) {
         if (desc_.on_alert) desc_.on_alert(*this);
       } else if (f == window_.completion_field()) {
@@ -203,6 +219,16 @@ void StandardForm::run() {
     }
   }
   if (outcome == Outcome::kLeft) st_.ACTION = request_;
+  // The mode message and any refusal speak of this form only.
+  set_status(st_, "");
+}
+
+int StandardForm::refuse_invalid_field() {
+  const int f = window_.update_to_first_invalid();
+  if (f == 0) return 0;
+  refuse(ui::refusal_reason(window_.desc().fields[static_cast<size_t>(f - 1)].format), f);
+  keep_screen_ = true;  // the field shows what was typed, for the user to correct
+  return f;
 }
 
 namespace {

@@ -14,6 +14,7 @@
 //   run_standard_form(st, desc);          // ACTION kDone afterwards when the record was stored
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -59,6 +60,15 @@ struct FormDesc {
   std::function<void(StandardForm&)> on_alert;
   // Runs once, when the window is open and shows the record.
   std::function<void(StandardForm&)> on_open;
+  // Bytes of the record that other stations change on their own (the configuration record's
+  // change toggle): the check for changes by another station ignores them, and the write
+  // keeps them as they stand in the file.
+  struct ByteRange {
+    size_t offset = 0, length = 0;
+  };
+  std::vector<ByteRange> kept_as_stored;
+  // Runs before a delete is confirmed: false when the user took it back (the form is left).
+  std::function<bool(StandardForm&)> before_delete;
 };
 
 class StandardForm {
@@ -97,10 +107,15 @@ class StandardForm {
  private:
   enum class Outcome { kGoOn, kStored, kLeft };
   void set_mode_message();
+  // Ctrl+Enter: takes every field's value from the screen; the first field whose value is not
+  // valid (0 when none) is refused with its reason.
+  int refuse_invalid_field();
   bool duplicate_in(storage::Key& key);
   Outcome confirm_delete();
   Outcome store();
   void take_copy();
+  // The record just re-read differs from the kept copy.
+  bool changed_meanwhile() const;
   void load(const std::vector<uint8_t>& rec, const std::vector<uint8_t>& memo);
   [[noreturn]] void stop();
 
@@ -113,6 +128,7 @@ class StandardForm {
   int32_t record_number_ = 0;
   std::vector<uint8_t> kept_, kept_memo_;
   bool keep_message_ = false;
+  bool keep_screen_ = false;  // the fields show what was typed, not yet taken
   bool leaving_ = false;
 };
 

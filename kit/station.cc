@@ -1,6 +1,8 @@
 #include "kit/station.h"
 
+#include "kit/calendar.h"
 #include "kit/disk_error.h"
+#include "kit/status_line.h"
 #include "storage/errors.h"
 #include "ui/display_format.h"
 
@@ -19,6 +21,15 @@ Station::Station(ui::Backend& backend, storage::Clock& clock, StationSetup setup
   });
   engine_.set_critical_handler(
       [this](const storage::CriticalError& e) { return DISK_ERROR_PROMPT(*this, e); });
+  // A refused value says why on the status line; a date that is no date offers the calendar,
+  // as an empty one does.
+  ui_.set_refusal_handler([this](const ui::Format& f, ui::Var& v) {
+    set_status(*this, ui::refusal_reason(f));
+    SHOW_STATUS(*this);
+    if (f.kind != ui::FormatKind::kDate) return false;
+    const int32_t picked = CALENDAR(*this, 0);
+    return picked != 0 && v.set_number(picked);
+  });
 }
 
 std::array<Station::OpenedFile, 8> Station::files_in_opening_order() {

@@ -96,7 +96,12 @@ class Station : private StationBase, public data::OfficeFiles {
   int32_t BOARD_DATE = 0;      // DATE
   int32_t SEEN_COUNT = 0;      // records in SIGNOUT.DAT at the last refresh
   int32_t SEEN_NOTES = 0;      // records in NOTE_PAD.DAT at the last refresh (message marks)
-  uint8_t SEEN_TOGGLE = 0;     // this station's value of the change toggle
+  uint8_t SEEN_TOGGLE = 0;     // the change toggle as this station last saw it in the file
+
+  // ---- The board's change detection, besides the global values ----
+  bool change_to_announce = false;  // a sign-in or update was completed here: flip the toggle
+  int64_t toggle_read_at_ms = 0;    // when the idle check last read the toggle from the file
+  bool reload_forced = false;       // the idle check, not the user, asked the board to reload
 };
 
 // Sets STATUS_MESSAGE (cut to its 30 characters).

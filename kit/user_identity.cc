@@ -31,6 +31,15 @@ bool same_nickname(std::string_view a, std::string_view b) {
   return true;
 }
 
+bool acceptable_nickname(std::string_view name) {
+  if (name.empty() || name.front() == '.') return false;
+  for (char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '/' || c == '\\' || u < 0x20 || u == 0x7F) return false;
+  }
+  return true;
+}
+
 std::string identify_user(std::string_view sname, std::string_view command_tail) {
   std::string name = nickname(trim_trailing(sname));
   if (!name.empty()) return name;

@@ -16,7 +16,21 @@ std::string identify_user(std::string_view sname, std::string_view command_tail)
 // ignored.
 bool same_nickname(std::string_view a, std::string_view b);
 
-// The stop text when no name was found.
-constexpr std::string_view kNoUserName = "No user name on command line / No SET SNAME=";
+// A nickname that no member of staff has, where one is needed.
+constexpr std::string_view kNotOnStaffList = "Not on the staff list";
+
+// A nickname the board can go by: no path separators (it names the calendars' work files), no
+// leading dot, no control characters.
+bool acceptable_nickname(std::string_view name);
+
+// The stop texts when no name was found, and when the name cannot be a nickname.
+constexpr std::string_view kNoUserName =
+    "No nickname given. Set SNAME to your staff nickname (export SNAME=jo) or give it on the "
+    "command line (tav jo).";
+constexpr std::string_view kBadNickname =
+    "That nickname cannot be used: a nickname has no / or \\, does not start with a dot and "
+    "has no control characters. Set SNAME to your staff nickname or give it on the command line.";
+// The status line when the user's nickname is not on a staff list that has members.
+constexpr std::string_view kUnknownNickname = "Unknown nickname: ";
 
 }  // namespace tav

@@ -228,7 +228,7 @@ void MON_YR_PICK(Station& st, MonthYear& m) {
   int32_t year = today.year;
   ui::Window w(st.ui(), month_window(name, year));
   w.display();
-  while (accept_field(w)) {
+  while (accept_field(st, w)) {
     const int key = w.key();
     if (w.field() == kMonthField && key == ui::kEsc) return;
     if (w.field() == w.completion_field()) {

@@ -189,7 +189,7 @@ void DATE_SELECT(Station& st, PlanningPeriod& p) {
   p.through = 0;
   ui::Window w(st.ui(), dates_window(p));
   w.display();
-  while (accept_field(w)) {
+  while (accept_field(st, w)) {
     const int key = w.key();
     switch (w.field()) {
       case kFromField:

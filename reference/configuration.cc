@@ -1,5 +1,8 @@
 #include "reference/configuration.h"
 
+#include <cstddef>
+
+#include "data/configuration.h"
 #include "kit/manager.h"
 #include "kit/standard_form.h"
 #include "kit/station.h"
@@ -18,6 +21,7 @@ ui::WindowDesc configuration_window(Station& st) {
   s.rows = 20;
   s.cols = 51;
   s.color = ui::attr(ui::kWhite, ui::kRed);
+  s.help = "tav_ctrl_upd";
   s.boxes = {ui::shadowed(1, 1, 18, 47)};
   s.dividers = {ui::divider(3), ui::divider(9), ui::divider(16, ui::Line::Single)};
   s.texts = {ui::label(2, 19, "Configuration"), ui::label(10, 3, "Manager Id :"),
@@ -64,6 +68,10 @@ void TAV_CTRL_UPD(Station& st) {
   desc.delete_row = 15;
   desc.delete_col = 46;
   desc.field_rules = manager_id_rule;
+  // Every completed sign-in elsewhere flips the toggle in this record: that is no change of the
+  // configuration, and the write must not turn it back.
+  desc.kept_as_stored = {{offsetof(data::ConfigurationRecord, CHANGE_TOGGLE),
+                          sizeof(data::ConfigurationRecord::CHANGE_TOGGLE)}};
   run_standard_form(st, desc);
   // Left without storing: what was typed must not pass for the configuration, or a mistyped
   // manager id would decide the manager test until the board reads the record again.

@@ -4,7 +4,10 @@
 #include "kit/standard_form.h"
 #include "kit/standard_list.h"
 #include "kit/station.h"
+#include "kit/status_line.h"
+#include "kit/user_identity.h"
 #include "ui/display_format.h"
+#include "ui/keys.h"
 #include "ui/window.h"
 
 namespace tav {
@@ -83,6 +86,27 @@ ui::WindowDesc staff_form_window(Station& st) {
   return s;
 }
 
+// Deleting one's own staff record, or the manager's, takes a Y first: without it the person
+// drops off the pick lists and may find his sign-outs refused.
+bool confirm_own_or_manager(StandardForm& f) {
+  Station& st = f.station();
+  const std::string_view nickname = st.STF.NICKNAME.view();
+  std::string_view question;
+  if (same_nickname(nickname, st.USER_NAME)) question = kDeleteOwnRecord;
+  else if (same_nickname(nickname, st.TAV.MANAGER_ID.view())) question = kDeleteManagerRecord;
+  else return true;
+  set_status(st, question);
+  SHOW_STATUS(st);
+  f.window().set_cursor(9, 31);
+  for (;;) {
+    const int k = st.ui().read_key();
+    if (k == 'y' || k == 'Y') return true;
+    if (k == 'n' || k == 'N' || k == ui::kEsc || k == ui::kCtrlEsc) return false;
+    if (k == ui::kF1) f.window().help();
+    else st.ui().beep();
+  }
+}
+
 }  // namespace
 
 std::string staff_row(Station& st) {
@@ -110,6 +134,7 @@ void STAFF_UPD(Station& st) {
   desc.delete_row = 9;
   desc.delete_col = 31;
   desc.unique = {{kNickname, &st.STF.NICKNAME_KEY}};
+  desc.before_delete = confirm_own_or_manager;
   run_standard_form(st, desc);
 }
 

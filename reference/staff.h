@@ -3,10 +3,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace tav {
 
 class Station;
+
+// The questions before the staff form deletes the user's own record or the manager's.
+constexpr std::string_view kDeleteOwnRecord = "Delete your own record? (Y/N)";
+constexpr std::string_view kDeleteManagerRecord = "Delete manager's record? (Y/N)";
 
 // The list with the staff form; manager only.
 void STAFFING_TBL(Station& st);

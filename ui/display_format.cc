@@ -213,4 +213,16 @@ bool parse_value(const Format& f, std::string_view typed, Var& v, const DateTime
   return false;
 }
 
+std::string_view refusal_reason(const Format& f) {
+  switch (f.kind) {
+    case FormatKind::kDate: return "Invalid date";
+    case FormatKind::kTime: return "Invalid time";
+    case FormatKind::kAreaCode: return "Invalid area code";
+    case FormatKind::kPhone: return "Invalid telephone number";
+    case FormatKind::kNumber: return "Invalid number";
+    case FormatKind::kText: break;
+  }
+  return "Invalid value";
+}
+
 }  // namespace tav::ui

@@ -49,6 +49,9 @@ std::string format_value(const Format& f, const Var& v, const DateTimeCodec& cod
 // a valid value of the format or does not fit the variable.
 bool parse_value(const Format& f, std::string_view typed, Var& v, const DateTimeCodec& codec);
 
+// Why typed text was refused for a format: "Invalid date", "Invalid time", "Invalid number"...
+std::string_view refusal_reason(const Format& f);
+
 // Helpers the services share.
 std::string fit(std::string_view s, size_t width);  // cut or blank-padded
 std::string_view trim_right(std::string_view s);

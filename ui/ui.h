@@ -13,6 +13,8 @@
 
 #include "ui/backend.h"
 #include "ui/date_time_codec.h"
+#include "ui/display_format.h"
+#include "ui/var.h"
 #include "ui/printer.h"
 #include "ui/screen.h"
 
@@ -62,6 +64,13 @@ class Ui {
   // returns the one it replaces. It is not called again while it runs.
   std::function<void()> set_idle(std::function<void()> idle);
 
+  // What happens when a typed value is refused, besides the beep: the handler says why and
+  // may put a value of its own into the variable (a date picked from a calendar), returning
+  // true when it did so and the field may be left.
+  using RefusalHandler = std::function<bool(const Format&, Var&)>;
+  void set_refusal_handler(RefusalHandler handler) { refusal_ = std::move(handler); }
+  bool refused(const Format& f, Var& v) { return refusal_ && refusal_(f, v); }
+
   // ---- Help and stop window ----
   void set_help_file(std::string path) { help_file_ = std::move(path); }
   const std::string& help_file() const { return help_file_; }
@@ -87,6 +96,7 @@ class Ui {
   Printer printer_;
   std::deque<int> typeahead_;
   std::function<void()> idle_;
+  RefusalHandler refusal_;
   bool in_idle_ = false;
   bool insert_ = false;
   std::string help_file_ = "tav.hlp";

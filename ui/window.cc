@@ -341,6 +341,13 @@ bool Window::update(int field) {
   return update_field(desc_of(field), state_of(field));
 }
 
+int Window::update_to_first_invalid() {
+  for (int field = 1; field <= field_count(); ++field) {
+    if (!update(field)) return field;
+  }
+  return 0;
+}
+
 int Window::choice(int field) const {
   if (field < 1 || field > field_count()) return 0;
   return states_[static_cast<size_t>(field - 1)].bar;
@@ -506,7 +513,12 @@ Window::Outcome Window::run_entry(const FieldDesc& f, FieldState& s) {
         display_field(f, s);
         return {k, is_forward_key(k) ? Move::kForward : Move::kBackward};
       }
-      ui_.beep();  // not a valid value: the operator corrects it
+      // Not a valid value: the operator corrects it, unless the refusal offers one instead.
+      ui_.beep();
+      if (f.var && ui_.refused(f.format, *f.var)) {
+        display_field(f, s);
+        return {k, is_forward_key(k) ? Move::kForward : Move::kBackward};
+      }
       continue;
     }
     if (k == kIns) {

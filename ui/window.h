@@ -67,6 +67,9 @@ class Window {
   // value on screen is not valid for its field (that variable is left as it was).
   bool update();
   bool update(int field);
+  // Takes the input fields' values in order up to the first one whose value is not valid, and
+  // returns that field (0 when every value was taken).
+  int update_to_first_invalid();
 
   int accept();
   int field() const { return field_; }

@@ -36,9 +36,13 @@ TEST(NewDateFrm, Keys) {
        make_date(3, 13, 2026), Request::kDone},
       {"Esc in the calendar leaves the date empty", {"Space", "Enter", "Esc", "Ctrl+Esc"}, 0, kGiven},
       {"Esc after the calendar leaves the form", {"Space", "Enter", "Esc", "Esc"}, 0, kGiven},
-      {"an invalid date is refused", {"13/45/2026", "Enter", "Esc"}, start, kGiven},
-      {"a one-character date is refused, and ends nothing", {"6", "Enter", "Esc"}, start, kGiven},
-      {"a half-typed date is refused", {"12/", "Enter", "Esc"}, start, kGiven},
+      // An invalid date is refused and offers the calendar; Esc there goes on editing.
+      {"an invalid date is refused", {"13/45/2026", "Enter", "Esc", "Esc"}, start, kGiven},
+      {"a one-character date is refused, and ends nothing", {"6", "Enter", "Esc", "Esc"}, start, kGiven},
+      {"a half-typed date is refused", {"12/", "Enter", "Esc", "Esc"}, start, kGiven},
+      {"the calendar offered for an invalid date picks one", {"02/30/2026", "Enter", "Left", "Enter"},
+       make_date(3, 13, 2026), Request::kDone},
+      {"Ctrl+Enter stops on an invalid date", {"02/30/2026", "Ctrl+Enter", "Esc"}, start, kGiven},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -115,7 +115,7 @@ TEST_F(SignOutTest, ManagerTestOfTheFormFollowsLetterCase) {
 TEST_F(SignOutTest, ManagerPicksAPersonWhoIsNoMemberOfStaff) {
   new_entry(boss.st);
   // "zed" is unknown: the staff list opens; Enter picks its first row, "amy".
-  boss.backend.add({"zed", "Enter", "Ctrl+PgUp", "Enter", "Ctrl+Enter"});
+  boss.backend.add({"zed", "Enter", "Ctrl+PgUp", "Enter", "Enter", "09:00", "Enter", "Lunch", "Ctrl+Enter"});
   TAV_UPDATE(boss.st);
   ASSERT_EQ(boss.st.ACTION, Request::kDone);
   EXPECT_EQ(signouts(boss.st).at(0).person, "amy");
@@ -124,10 +124,11 @@ TEST_F(SignOutTest, ManagerPicksAPersonWhoIsNoMemberOfStaff) {
   new_entry(boss.st);
   boss.run_to_end({"zed", "Enter", "Esc"}, [&] { TAV_UPDATE(boss.st); });
   EXPECT_EQ(cursor_row(boss), kOutTop + 3);
+  EXPECT_EQ(boss.st.STATUS_MESSAGE, "Not on the staff list");
 
   // A member typed in another letter case stands as typed.
   new_entry(boss.st);
-  boss.backend.add({"AMY", "Enter", "Ctrl+Enter"});
+  boss.backend.add({"AMY", "Enter", "Enter", "09:00", "Enter", "Lunch", "Ctrl+Enter"});
   TAV_UPDATE(boss.st);
   ASSERT_EQ(boss.st.ACTION, Request::kDone);
   EXPECT_EQ(signouts(boss.st).at(1).person, "AMY");
@@ -180,22 +181,27 @@ TEST_F(SignOutTest, PromptPassesOnlyWithEnter) {
   EXPECT_EQ(jo.backend.beeps(), 2);
 }
 
-TEST_F(SignOutTest, SignInStartsFromTheDueDateAndTime) {
-  add_signout(jo.st, signout("jo", kToday - 1, make_time(9, 0), kToday - 1, make_time(17, 0)));
-  const int32_t record = jo.st.SGN.POINTER();
-  read_entry(jo.st, record);
-  jo.run_to_end({}, [&] { TAV_SIGN_IN(jo.st); });
-  EXPECT_EQ(jo.text(kInTop + 7, kLeft + 13, 10), "03/13/2026");
-  EXPECT_EQ(jo.text(kInTop + 7, kLeft + 27, 5), "17:00");
-  EXPECT_EQ(jo.st.STATUS_MESSAGE, "Record will be Changed");
+// A sign-in records when the person came back: now (10:30 today in these tests), whether the
+// entry was due back earlier or later.
+TEST_F(SignOutTest, SignInStartsFromNow) {
+  const int32_t dues[][2] = {{kToday - 1, make_time(17, 0)}, {kToday, make_time(16, 0)}};
+  for (const auto& due : dues) {
+    add_signout(jo.st, signout("jo", kToday - 1, make_time(9, 0), due[0], due[1]));
+    const int32_t record = jo.st.SGN.POINTER();
+    read_entry(jo.st, record);
+    jo.run_to_end({}, [&] { TAV_SIGN_IN(jo.st); });
+    EXPECT_EQ(jo.text(kInTop + 7, kLeft + 13, 10), "03/14/2026");
+    EXPECT_EQ(jo.text(kInTop + 7, kLeft + 27, 5), "10:30");
+    EXPECT_EQ(jo.st.STATUS_MESSAGE, "Record will be Changed");
 
-  read_entry(jo.st, record);
-  jo.backend.add({"Enter", "Enter", "Enter"});
-  TAV_SIGN_IN(jo.st);
-  EXPECT_EQ(jo.st.ACTION, Request::kDone);
-  jo.st.SGN.GET(record);
-  EXPECT_EQ(jo.st.SGN.RETURN_DATE, kToday - 1);
-  EXPECT_EQ(jo.st.SGN.RETURN_TIME, make_time(17, 0));
+    read_entry(jo.st, record);
+    jo.backend.add({"Enter", "Enter", "Enter"});
+    TAV_SIGN_IN(jo.st);
+    EXPECT_EQ(jo.st.ACTION, Request::kDone);
+    jo.st.SGN.GET(record);
+    EXPECT_EQ(jo.st.SGN.RETURN_DATE, kToday);
+    EXPECT_EQ(jo.st.SGN.RETURN_TIME, make_time(10, 30));
+  }
 }
 
 TEST_F(SignOutTest, ReturnBeforeTheOutDateOpensTheCalendar) {

@@ -113,26 +113,66 @@ TEST(Tav, UserFromTheCommandTail) {
   EXPECT_EQ(s.text(2, 3, 16), "User: jo smith  ");
 }
 
-TEST(Tav, NoUserNameStops) {
+TEST(Tav, NoUserNameOrABadOneStops) {
+  struct Case {
+    const char* sname;
+    const char* tail;
+    const char* says;
+  } const cases[] = {
+      {"", " 1234 ", "No nickname given. Set SNAME to your staff nickname"},
+      {"../etc", "", "That nickname cannot be used"},
+      {"a.b/c", "", "That nickname cannot be used"},
+      {"", "a\\b", "That nickname cannot be used"},
+      {".hidden", "", "That nickname cannot be used"},
+      {"jo\x01x", "", "That nickname cannot be used"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sname + std::string("|") + c.tail);
+    Office office;
+    StationSetup setup = office_setup(office, c.sname);
+    setup.command_tail = c.tail;
+    {
+      ScriptedStation s(setup);
+      s.backend.add({"C"});  // continuing ends the board all the same
+      TAV(s.st);
+      bool stopped = false;
+      for (int r = 1; r <= 25; ++r) stopped |= s.line(r).find(c.says) != std::string::npos;
+      EXPECT_TRUE(stopped);
+    }
+    {
+      ScriptedStation s(setup);
+      s.backend.add({"Q"});
+      EXPECT_THROW(TAV(s.st), QuitProgram);
+    }
+    // Nothing was set up.
+    OfficeStation check(office);
+    EXPECT_EQ(check.st.TAV.RECORDS(), 0);
+  }
+}
+
+// A nickname nobody on the staff list has starts the board and says so; on an office with no
+// staff yet nothing is said.
+TEST(Tav, UnknownNicknameIsNamedOnTheStatusLine) {
   Office office;
-  StationSetup setup = office_setup(office, "");
-  setup.command_tail = " 1234 ";
-  {
-    ScriptedStation s(setup);
-    s.backend.add({"C"});  // continuing ends the board all the same
+  configure(office, "BOSS");
+  const auto status_after_start = [&](const char* user) {
+    ScriptedStation s(office_setup(office, user));
+    s.backend.add({"Idle", "Esc"});
     TAV(s.st);
-    bool stopped = false;
-    for (int r = 1; r <= 25; ++r) stopped |= s.line(r).find("No user name on command line / No SET SNAME=") != std::string::npos;
-    EXPECT_TRUE(stopped);
-  }
+    return s.line(25);
+  };
   {
-    ScriptedStation s(setup);
-    s.backend.add({"Q"});
-    EXPECT_THROW(TAV(s.st), QuitProgram);
+    // Someone is out, so the board does not wait on an empty page with its own message.
+    OfficeStation seed(office);
+    add_signout(seed.st, signout("kim", kToday, make_time(9, 0), kToday));
   }
-  // Nothing was set up.
-  OfficeStation check(office);
-  EXPECT_EQ(check.st.TAV.RECORDS(), 0);
+  EXPECT_EQ(status_after_start("zed").find("Unknown nickname"), std::string::npos);
+  {
+    OfficeStation seed(office);
+    testing::add_staff(seed.st, "amy", make_time(9, 0));
+  }
+  EXPECT_NE(status_after_start("zed").find("Unknown nickname: zed"), std::string::npos);
+  EXPECT_EQ(status_after_start("AMY").find("Unknown nickname"), std::string::npos);
 }
 
 TEST(Tav, AFileThatCannotBeOpenedStopsTheProgram) {
@@ -328,7 +368,11 @@ TEST(Tav, AnotherStationsSignOutReloadsTheBoard) {
   EXPECT_EQ(ui::screen_text(screen, 25, 32, 30), "    Tavelin Being Updated     ");
   EXPECT_EQ(trimmed(ui::screen_text(screen, 5, 3, 10)), "zed");
   EXPECT_EQ(trimmed(ui::screen_text(screen, 8, 3, 10)), "P03");
-  EXPECT_EQ(screen.at(4, 1).attr, ui::reverse(kBoardAttr));  // the bar is back on row 1
+  // Tab had put the bar on P02; it stays on that entry, now on row 3: a reload the user did
+  // not ask for does not move it.
+  EXPECT_EQ(trimmed(ui::screen_text(screen, 7, 3, 10)), "P02");
+  EXPECT_EQ(screen.at(6, 1).attr, ui::reverse(kBoardAttr));
+  EXPECT_EQ(screen.at(4, 1).attr, kBoardAttr);
   EXPECT_EQ(st.SEEN_COUNT, 4);
 }
 
@@ -371,8 +415,12 @@ TEST(Checker, TheToggleProtocol) {
   Office office;
   configure(office, "BOSS");
   OfficeStation s(office);
-  s.st.SEEN_COUNT = s.st.SGN.RECORDS();
-  s.st.TAV.GET(1);
+  OfficeStation other(office, "zed");
+  for (OfficeStation* o : {&s, &other}) {
+    o->st.SEEN_COUNT = o->st.SGN.RECORDS();
+    o->st.TAV.GET(1);
+    o->st.SEEN_TOGGLE = o->st.TAV.CHANGE_TOGGLE;
+  }
   ASSERT_EQ(s.st.TAV.CHANGE_TOGGLE, 0);
 
   // Nothing changed: only the status line.
@@ -381,29 +429,46 @@ TEST(Checker, TheToggleProtocol) {
   EXPECT_EQ(s.st.STATUS_MESSAGE, "");
   EXPECT_EQ(s.st.ui().read_key(), 'x');
 
-  // This station completed a form: its toggle differs, so it writes it and reloads.
-  s.st.SEEN_TOGGLE = 1;
+  // This station completed a form: it flips the toggle in the file and reloads.
+  s.st.change_to_announce = true;
   s.backend.add({"a", "b"});
   CHECKER(s.st);
   EXPECT_EQ(s.st.STATUS_MESSAGE, kBeingUpdatedMessage);
   EXPECT_EQ(s.st.ui().read_key(), ui::kCtrlPgUp);
+  EXPECT_TRUE(s.st.reload_forced);
   EXPECT_FALSE(s.st.ui().key_waiting());
-  OfficeStation other(office, "zed");
-  other.st.TAV.GET(1);
-  EXPECT_EQ(other.st.TAV.CHANGE_TOGGLE, 1);
+  EXPECT_EQ(s.st.SEEN_TOGGLE, 1);
+  OfficeStation check(office);
+  check.st.TAV.GET(1);
+  EXPECT_EQ(check.st.TAV.CHANGE_TOGGLE, 1);
 
   // Once written, nothing more happens.
   CHECKER(s.st);
   EXPECT_FALSE(s.st.ui().key_waiting());
 
-  // The other station's own value differs from the file's now: at its next cycle it finds
-  // out, writes its own value back and reloads.
-  other.st.SEEN_COUNT = other.st.SGN.RECORDS();
-  other.st.SEEN_TOGGLE = 0;
+  // The other station, idle, reads the toggle from the file only every so often: then it
+  // takes the new value and reloads, and writes nothing back.
+  other.clock.advance_ms(kToggleReadIntervalMs - 1);
+  CHECKER(other.st);
+  EXPECT_FALSE(other.st.ui().key_waiting());
+  other.clock.advance_ms(1);
   CHECKER(other.st);
   EXPECT_EQ(other.st.ui().read_key(), ui::kCtrlPgUp);
-  s.st.TAV.GET(1);
-  EXPECT_EQ(s.st.TAV.CHANGE_TOGGLE, 0);
+  EXPECT_EQ(other.st.SEEN_TOGGLE, 1);
+  check.st.TAV.GET(1);
+  EXPECT_EQ(check.st.TAV.CHANGE_TOGGLE, 1);
+
+  // Both have seen the same value: however often they look, neither reloads again (no flipping
+  // to and fro between stations).
+  for (int i = 0; i < 3; ++i) {
+    for (OfficeStation* o : {&s, &other}) {
+      o->clock.advance_ms(kToggleReadIntervalMs);
+      CHECKER(o->st);
+      EXPECT_FALSE(o->st.ui().key_waiting());
+    }
+  }
+  check.st.TAV.GET(1);
+  EXPECT_EQ(check.st.TAV.CHANGE_TOGGLE, 1);
 }
 
 }  // namespace

@@ -80,7 +80,10 @@ TEST_F(ConfigurationTest, BlankManagerIdLocksEveryoneOut) {
   EXPECT_EQ(boss.backend.keys_left(), 1u);  // the form no longer opens
 }
 
-TEST_F(ConfigurationTest, ChangeToggleFlippedMeanwhileIsAChange) {
+// A colleague's sign-in flips the change toggle in the configuration record: that is no change
+// of the configuration. The manager's edits are stored, and the toggle stays as the colleague
+// left it.
+TEST_F(ConfigurationTest, ChangeToggleFlippedMeanwhileIsNoChange) {
   auto done = std::make_shared<bool>(false);
   boss.st.ui().set_idle([&, done] {
     if (*done) return;
@@ -89,10 +92,12 @@ TEST_F(ConfigurationTest, ChangeToggleFlippedMeanwhileIsAChange) {
     jo.st.TAV.CHANGE_TOGGLE = 1;
     jo.st.TAV.PUT();
   });
-  boss.run_to_end({"Idle", "Enter", "Acme", "Ctrl+Enter"}, [&] { TAV_CTRL_UPD(boss.st); });
-  EXPECT_EQ(boss.st.STATUS_MESSAGE, "CHANGED BY ANOTHER STATION");
-  EXPECT_EQ(boss.st.TAV.CHANGE_TOGGLE, 1);
-  EXPECT_EQ(boss.st.TAV.OFFICE_NAME.str(), "");
+  boss.backend.add({"Idle", "Enter", "Acme", "Ctrl+Enter"});
+  TAV_CTRL_UPD(boss.st);
+  EXPECT_EQ(boss.st.ACTION, Request::kDone);
+  jo.st.TAV.GET(1);
+  EXPECT_EQ(jo.st.TAV.OFFICE_NAME.str(), "Acme");
+  EXPECT_EQ(jo.st.TAV.CHANGE_TOGGLE, 1);
 }
 
 }  // namespace
