@@ -1,6 +1,7 @@
 #include "board/tav_table.h"
 
 #include <initializer_list>
+#include <string>
 #include <utility>
 
 #include "board/board_date.h"
@@ -66,9 +67,11 @@ class Board {
   ui::Window window_;
   BoardPager pager_;
   Request start_action_ = Request::kDone;
+  std::string notice_;  // a message to show on an empty board before waiting again
 };
 
 void Board::run() {
+  notice_ = st_.STATUS_MESSAGE;  // what the start had to say (an unknown nickname)
   window_.display();
   st_.ui().screen().hide_cursor();
   pager_.set_listing_date(st_.BOARD_DATE);
@@ -225,7 +228,18 @@ void Board::change_date() {
 }
 
 bool Board::wait_on_empty_board() {
-  const int32_t key = WAIT(st_);
+  int32_t key = 0;
+  if (!notice_.empty()) {
+    // What the last key's screen had to say stays up until the next key, instead of WAIT's
+    // own message.
+    set_status(st_, notice_);
+    notice_.clear();
+    SHOW_STATUS(st_);
+    key = st_.ui().read_key();
+    if (key == ui::kCtrlEsc) key = ui::kEsc;
+  } else {
+    key = WAIT(st_);
+  }
   st_.reload_forced = false;
   switch (key) {
     case ui::kEsc:
@@ -245,6 +259,7 @@ bool Board::wait_on_empty_board() {
       break;
     default: break;
   }
+  if (st_.STATUS_MESSAGE != kContinuingMessage) notice_ = st_.STATUS_MESSAGE;
   pager_.reload_from_first();
   reread_highlighted();
   return true;

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "board/checker.h"
+#include "board/message_marks.h"
 #include "board/tav.h"
 #include "board/tests/office_fixture.h"
 #include "storage/date_time.h"
@@ -332,6 +333,81 @@ TEST(Tav, F4AbandonedLeavesNoMessageAndNoMark) {
   EXPECT_EQ(s.st.NTE.RECORDS(), 0);
   EXPECT_EQ(s.text(5, 78, 1), " ");
   EXPECT_EQ(s.st.SEEN_NOTES, 0);
+}
+
+// An update of one's own entry leaves the person's messages; a completed sign-in clears them.
+TEST(Tav, AnUpdateKeepsMessagesASignInClearsThem) {
+  Office office;
+  configure(office, "BOSS");
+  {
+    OfficeStation seed(office);
+    add_signout(seed.st, signout("jo", kToday, make_time(9, 0), kToday, make_time(17, 0)));
+    testing::add_message(seed.st, "jo", 1);
+  }
+  {
+    ScriptedStation s(office_setup(office, "jo"));
+    s.run_to_end({"Ctrl+Enter", "Enter", "Enter", "Lunch", "Ctrl+Enter"}, [&] { TAV(s.st); });
+  }
+  OfficeStation check(office);
+  check.st.SGN.GET(1);
+  EXPECT_EQ(check.st.SGN.REASON.str(), "Lunch");
+  EXPECT_TRUE(has_messages(check.st, "jo"));
+  {
+    ScriptedStation s(office_setup(office, "jo"));
+    s.run_to_end({"Enter", "Ctrl+Enter"}, [&] { TAV(s.st); });
+  }
+  check.st.SGN.GET(1);
+  EXPECT_NE(check.st.SGN.RETURN_DATE, 0);
+  EXPECT_FALSE(has_messages(check.st, "jo"));
+}
+
+// A non-manager's Enter or Ctrl+Enter on someone else's entry says why nothing opens.
+TEST(Tav, SomeoneElsesEntrySaysWhy) {
+  Office office;
+  configure(office, "BOSS");
+  {
+    OfficeStation seed(office);
+    add_signout(seed.st, signout("amy", kToday, make_time(9, 0), kToday));
+  }
+  for (const char* key : {"Enter", "Ctrl+Enter"}) {
+    ScriptedStation s(office_setup(office, "jo"));
+    s.run_to_end({key}, [&] { TAV(s.st); });
+    EXPECT_EQ(s.st.STATUS_MESSAGE, kNotYourEntry);
+    EXPECT_NE(s.line(25).find(std::string(kNotYourEntry)), std::string::npos);
+  }
+}
+
+// On an empty board F1, F2 and F3 open what they open on a full one; F4 the user's own messages.
+TEST(Tav, KeysOfAnEmptyBoard) {
+  struct Case {
+    const char* key;
+    int row, col;
+    const char* shows;
+  } const cases[] = {
+      {"F1", 0, 0, "Esc Close"},
+      {"F2", 0, 0, "Options"},
+      {"F3", 0, 0, "Date Change"},
+      {"F4", 0, 0, "Not available"},
+  };
+  Office office;
+  configure(office, "BOSS");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    ScriptedStation s(office_setup(office, "BOSS"));
+    // WAIT drops keys typed ahead: the key comes after a pause.
+    s.run_to_end({"Idle", c.key}, [&] { TAV(s.st); });
+    bool shown = false;
+    for (int r = 1; r <= 25; ++r) shown |= s.line(r).find(c.shows) != std::string::npos;
+    EXPECT_TRUE(shown);
+  }
+  // Ins still signs out, Esc still ends the board. The manager is on no staff list yet: his
+  // own nickname stands in the person field.
+  ScriptedStation s(office_setup(office, "BOSS"));
+  s.backend.add({"Idle", "F3", "Esc", "Idle", "Ins", "Enter", "Enter", "11:00", "Enter", "Desk", "Ctrl+Enter", "Esc"});
+  TAV(s.st);
+  EXPECT_EQ(s.backend.keys_left(), 0u);
+  OfficeStation check(office);
+  EXPECT_EQ(check.st.SGN.RECORDS(), 1);
 }
 
 // A backend that lets another station act at the moment this one's keyboard first waits in

@@ -242,5 +242,67 @@ TEST_F(StandardFormTest, FieldRulesSeeTheFieldAndKey) {
   EXPECT_EQ(s.st.ACTION, Request::kDone);
 }
 
+// Ctrl+Enter runs every field's check as Enter would: a value that is not valid stops it on
+// that field, with the reason on the status line and what was typed still shown; so does a
+// field rule that refuses. Nothing is stored.
+TEST_F(StandardFormTest, CtrlEnterStopsOnTheFirstFieldThatFails) {
+  s.form_desc.field_rules = [this](StandardForm& f) {
+    if (f.field() == testing::kNoteField && !f.going_back() && s.people.NOTE.blank()) {
+      f.refuse("Note required", testing::kNoteField);
+    }
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string> keys;
+    const char* status;
+    int cursor_row;
+    const char* shown;
+  } const cases[] = {
+      {"an invalid number", {"Bo", "Enter", "12x", "Ctrl+Enter"}, "Invalid number", 4, "Bo        |12x     |                    "},
+      {"invalid, reached from the first field", {"Bo", "Enter", "12x", "Up", "Ctrl+Enter"}, "Invalid number", 4,
+       "Bo        |12x     |                    "},
+      {"a field rule refuses", {"Bo", "Ctrl+Enter"}, "Note required", 5, "Bo        |        |                    "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    s.people.CLEAR();
+    s.st.ACTION = Request::kAdd;
+    s.backend.add(c.keys);
+    EXPECT_THROW(run_standard_form(s.st, s.form_desc), ui::ScriptExhausted);
+    EXPECT_EQ(s.st.STATUS_MESSAGE, c.status);
+    EXPECT_EQ(s.screen().cursor_row + 1, c.cursor_row);
+    EXPECT_EQ(shown(), c.shown);
+    EXPECT_FALSE(other.find("bo"));
+  }
+  // Corrected, it stores; the form's messages leave with it.
+  s.people.CLEAR();
+  form(Request::kAdd, {"Bo", "Enter", "12x", "Ctrl+Enter", "34", "Ctrl+Enter", "hi", "Ctrl+Enter"});
+  EXPECT_EQ(s.st.ACTION, Request::kDone);
+  ASSERT_TRUE(other.find("bo"));
+  EXPECT_EQ(other.people.PHONE, 34);
+  EXPECT_EQ(s.st.STATUS_MESSAGE, "");
+}
+
+// Enter on a value that is not valid keeps the cursor in the field and says why.
+TEST_F(StandardFormTest, EnterOnAnInvalidValueSaysWhy) {
+  s.people.CLEAR();
+  form_to_end(Request::kAdd, {"Bo", "Enter", "12x", "Enter"});
+  EXPECT_EQ(s.st.STATUS_MESSAGE, "Invalid number");
+  EXPECT_NE(s.line(25).find("Invalid number"), std::string::npos);
+  EXPECT_EQ(s.backend.beeps(), 1);
+  EXPECT_EQ(s.screen().cursor_row + 1, 4);
+}
+
+// The mode message speaks of the open form only: leaving it, stored or not, clears it.
+TEST_F(StandardFormTest, TheModeMessageLeavesWithTheForm) {
+  for (const char* way_out : {"Esc", "Ctrl+Esc", "Ctrl+Enter"}) {
+    SCOPED_TRACE(way_out);
+    s.people.CLEAR();
+    s.people.NAME = std::string("N") + way_out;
+    form(Request::kAdd, {way_out});
+    EXPECT_EQ(s.st.STATUS_MESSAGE, "");
+  }
+}
+
 }  // namespace
 }  // namespace tav
