@@ -1,6 +1,7 @@
 #include "board/board_page.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "ui/window.h"
 
@@ -97,12 +98,31 @@ void BoardPager::reload_keeping_place() {
   // The same page as before, from its first row on; when entries came in before it and pushed
   // it off, the page from the entry itself.
   pager_.fill_at(first);
-  if (!holds_entry()) {
-    pager_.fill_at(entry);
-    if (!holds_entry()) pager_.fill_at(first);  // no longer listed: the nearest row
+  if (holds_entry()) {
+    remembered_ = entry.record_number;
+    finish_fill(bar);
+    return;
   }
-  remembered_ = entry.record_number;
-  finish_fill(bar);
+  pager_.fill_at(entry);
+  if (holds_entry()) {
+    remembered_ = entry.record_number;
+    finish_fill(pager_.bar());
+    return;
+  }
+  // No longer listed: the bar goes to the entry that now follows in its place (the last row
+  // when none does), on the page as it was.
+  pager_.fill_at(first);
+  const auto& rows = pager_.rows();
+  const auto key = std::tie(entry.key_date, entry.key_time, entry.record_number);
+  size_t next = rows.empty() ? 0 : rows.size() - 1;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (std::tie(rows[i].key_date, rows[i].key_time, rows[i].record_number) > key) {
+      next = i;
+      break;
+    }
+  }
+  remembered_ = 0;
+  finish_fill(next);
 }
 
 void BoardPager::clear() {

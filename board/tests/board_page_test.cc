@@ -319,6 +319,47 @@ TEST(BoardPage, RefreshKeepsThePageAndTheBar) {
   EXPECT_EQ(b.bar_row(), 3);
 }
 
+// A reload that another station caused keeps the bar on the same entry: on the same page while
+// it is there, on the page from the entry when new entries pushed it off, and on the nearest
+// row when it is no longer listed.
+TEST(BoardPage, AReloadNotAskedForKeepsTheBarOnItsEntry) {
+  Board b;
+  add_people(b.order, 30, 10);  // P10..P39
+  b.pager.reload_from_first();
+  b.pager.page_down();          // P24..P39 (the last page)
+  for (int i = 0; i < 4; ++i) b.pager.next_row();
+  ASSERT_EQ(b.pager.highlighted()->person, "P28");
+  const int bar = b.bar_row();
+
+  // Another station signs out someone earlier in the day: the same page, the bar on P28.
+  b.order.add(entry("early", kToday, make_time(7, 0)));
+  b.pager.reload_keeping_place();
+  EXPECT_EQ(b.shown(), people(24, 39));
+  EXPECT_EQ(b.pager.highlighted()->person, "P28");
+  EXPECT_EQ(b.bar_row(), bar);
+
+  // Entries that land before it on the page push it down; it is followed.
+  for (int m = 1; m <= 20; ++m) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Q%02d", m);
+    b.order.add(entry(name, kToday, make_time(8, 0) + 24 * 5 * 6000 + m));
+  }
+  b.pager.reload_keeping_place();
+  EXPECT_EQ(b.pager.highlighted()->person, "P28");
+
+  // Signed in elsewhere: the bar goes to the entry that follows in its place; after the last
+  // entry, to the last row.
+  b.order.sign_in(b.pager.highlighted()->record_number);
+  b.pager.reload_keeping_place();
+  EXPECT_EQ(b.pager.highlighted()->person, "P29");
+  b.pager.load_last_page();
+  b.pager.end();
+  ASSERT_EQ(b.pager.highlighted()->person, "P39");
+  b.order.sign_in(b.pager.highlighted()->record_number);
+  b.pager.reload_keeping_place();
+  EXPECT_EQ(b.pager.highlighted()->person, "P38");
+}
+
 TEST(BoardPage, ScrollingContinuesPastAnEntryThatLeftThePage) {
   Board b;
   add_people(b.order, 20);

@@ -9,6 +9,7 @@
 #include "board/tav.h"
 #include "board/tests/office_fixture.h"
 #include "storage/date_time.h"
+#include "ui/scripted_backend.h"
 
 namespace tav {
 namespace {
@@ -171,6 +172,70 @@ TEST_F(SignOutTest, EmptyOutDateOpensTheCalendar) {
   EXPECT_EQ(jo.st.SGN.OUT_DATE, kToday - 1);
   EXPECT_EQ(cursor_row(jo), kOutTop + 4);
   EXPECT_EQ(jo.text(kOutTop + 4, kLeft + 14, 10), "03/13/2026");
+}
+
+// Ctrl+Enter runs every check of the form: nothing is stored until the entry has a valid time,
+// a reason and a due date; the cursor stops on the first field that fails, and the status line
+// says why.
+TEST_F(SignOutTest, CtrlEnterStopsOnTheFirstFieldThatFails) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> keys;
+    const char* status;
+    int row, col;  // of the cursor, in the window
+  } const cases[] = {
+      {"Ins and at once Ctrl+Enter", {"Ctrl+Enter"}, "Sign-out time required", 5, 29},
+      {"no reason", {"Enter", "14:30", "Ctrl+Enter"}, "Reason required", 6, 15},
+      {"an impossible time", {"Enter", "25:99", "Ctrl+Enter"}, "Invalid time", 5, 29},
+      {"an impossible date", {"02/30/26", "Ctrl+Enter"}, "Invalid date", 5, 15},
+      {"an impossible due time", {"Enter", "14:30", "Enter", "Desk", "Enter", "Enter", "24:61", "Ctrl+Enter"},
+       "Invalid time", 7, 29},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    new_entry(jo.st);
+    jo.backend.add(c.keys);
+    EXPECT_THROW(TAV_UPDATE(jo.st), ui::ScriptExhausted);
+    EXPECT_EQ(jo.st.STATUS_MESSAGE, c.status);
+    EXPECT_EQ(cursor_row(jo), kOutTop + c.row - 1);
+    EXPECT_EQ(cursor_col(jo), kLeft + c.col - 1);
+    EXPECT_EQ(signouts(jo.st).size(), 0u);
+  }
+  // What was typed stays in the field to be corrected.
+  EXPECT_EQ(jo.text(kOutTop + 6, kLeft + 28, 5), "24:61");
+}
+
+// The due date cannot be left empty: the calendar opens on the out date, and the field is entered
+// again with the date chosen. Esc in the calendar leaves it empty, and the field is entered again.
+TEST_F(SignOutTest, EmptyDueDateOpensTheCalendarOnTheOutDate) {
+  new_entry(jo.st);
+  jo.run_to_end({"02/10/2026", "Enter", "09:00", "Enter", "Desk", "Enter", "Space", "Enter"},
+                [&] { TAV_UPDATE(jo.st); });
+  bool calendar = false;
+  for (int r = 1; r <= 25; ++r) calendar |= jo.line(r).find("February, 2026") != std::string::npos;
+  EXPECT_TRUE(calendar);
+  new_entry(jo.st);
+  jo.backend.add({"02/10/2026", "Enter", "09:00", "Enter", "Desk", "Enter", "Space", "Enter", "Right", "Enter",
+                  "Ctrl+Enter"});
+  TAV_UPDATE(jo.st);
+  ASSERT_EQ(jo.st.ACTION, Request::kDone);
+  EXPECT_EQ(signouts(jo.st).at(0).due_date, make_date(2, 11, 2026));
+
+  new_entry(jo.st);
+  jo.run_to_end({"Enter", "09:00", "Enter", "Desk", "Enter", "Space", "Ctrl+Enter", "Esc"}, [&] { TAV_UPDATE(jo.st); });
+  EXPECT_EQ(jo.st.SGN.DUE_DATE, 0);
+  EXPECT_EQ(cursor_row(jo), kOutTop + 6);
+  EXPECT_EQ(signouts(jo.st).size(), 1u);
+}
+
+// Enter on an impossible date says so and offers the calendar, as an empty date does.
+TEST_F(SignOutTest, InvalidDateOffersTheCalendar) {
+  new_entry(jo.st);
+  jo.backend.add({"02/30/2026", "Enter", "Left", "Enter", "09:00", "Enter", "Desk", "Ctrl+Enter"});
+  TAV_UPDATE(jo.st);
+  ASSERT_EQ(jo.st.ACTION, Request::kDone);
+  EXPECT_EQ(jo.backend.beeps(), 1);
+  EXPECT_EQ(signouts(jo.st).at(0).out_date, kToday - 1);  // the calendar opens on today
 }
 
 TEST_F(SignOutTest, PromptPassesOnlyWithEnter) {

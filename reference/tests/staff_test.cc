@@ -116,5 +116,47 @@ TEST_F(StaffTest, RequestFiveIsAnAddWrittenInPlace) {
   EXPECT_EQ(boss.st.STF.FULL_NAME.str(), "New Person");
 }
 
+// Deleting one's own staff record or the manager's asks first: N (or Esc) keeps it, Y goes on
+// to the usual Enter to delete. Anybody else's record is deleted as before.
+TEST_F(StaffTest, DeletingOwnOrManagersRecordAsksFirst) {
+  struct Case {
+    const char* user;
+    const char* nickname;
+    std::vector<std::string> keys;
+    const char* question;  // nullptr: none asked
+    bool deleted;
+  } const cases[] = {
+      {"BOSS", "boss", {"N"}, "Delete your own record? (Y/N)", false},
+      {"BOSS", "BOSS", {"Esc"}, "Delete your own record? (Y/N)", false},
+      {"BOSS", "BOSS", {"x", "y", "Enter"}, "Delete your own record? (Y/N)", true},
+      {"amy", "boss", {"Y", "Enter"}, "Delete manager's record? (Y/N)", true},
+      {"BOSS", "kim", {"Enter"}, nullptr, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.user) + " deletes " + c.nickname);
+    boss.st.USER_NAME = c.user;
+    add_staff(boss.st, c.nickname, make_time(9, 0));
+    boss.st.STF.NICKNAME = c.nickname;
+    boss.st.STF.GET(boss.st.STF.NICKNAME_KEY);
+    ASSERT_EQ(boss.st.engine().error_code(), 0);
+    boss.st.ACTION = Request::kDelete;
+    boss.st.STATUS_MESSAGE.clear();
+    std::string asked;
+    boss.st.ui().set_idle([&] { if (asked.empty()) asked = boss.st.STATUS_MESSAGE; });
+    boss.backend.add({"Idle"});
+    boss.backend.add(c.keys);
+    STAFF_UPD(boss.st);
+    boss.st.ui().set_idle({});
+    EXPECT_EQ(boss.backend.keys_left(), 0u);
+    EXPECT_EQ(asked, c.question ? c.question : "Press Enter to Delete");
+    EXPECT_EQ(boss.st.ACTION, c.deleted ? Request::kDone : Request::kDelete);
+    EXPECT_EQ(boss.st.STF.RECORDS(), c.deleted ? 0 : 1);
+    if (!c.deleted) {
+      boss.st.STF.GET(boss.st.STF.NICKNAME_KEY);
+      boss.st.STF.DELETE();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tav
