@@ -63,7 +63,7 @@ if ! grep -q "ann.*Dentist" <<<"$out"; then
   exit 1
 fi
 
-# Sign in: the return fields start at the due date and time; Enter through to the prompt.
+# Sign in: the return fields start at now; Enter through to the prompt.
 e2e_keys Enter
 e2e_wait_for "Sign-In or [F2] for Messages"
 e2e_keys Enter Enter Enter
