@@ -361,6 +361,22 @@ TEST(Tav, AnUpdateKeepsMessagesASignInClearsThem) {
   EXPECT_FALSE(has_messages(check.st, "jo"));
 }
 
+// The form's mode message leaves with the form: neither the board nor the date change that
+// follows shows "Record will be Changed" after the form was left.
+TEST(Tav, TheFormsMessageDoesNotOutliveIt) {
+  Office office;
+  configure(office, "BOSS");
+  {
+    OfficeStation seed(office);
+    add_signout(seed.st, signout("jo", kToday, make_time(9, 0), kToday, make_time(17, 0)));
+  }
+  ScriptedStation s(office_setup(office, "jo"));
+  s.run_to_end({"Ctrl+Enter", "Esc", "Idle", "F3"}, [&] { TAV(s.st); });
+  EXPECT_NE(s.line(11).find("Date Change"), std::string::npos);
+  EXPECT_EQ(s.line(25).find("Record will be"), std::string::npos);
+  EXPECT_NE(s.st.STATUS_MESSAGE, "Record will be Changed");
+}
+
 // A non-manager's Enter or Ctrl+Enter on someone else's entry says why nothing opens.
 TEST(Tav, SomeoneElsesEntrySaysWhy) {
   Office office;
