@@ -81,6 +81,9 @@ e2e_text "E2E errand"
 e2e_keys Enter Enter Enter Enter
 e2e_wait_gone "Press [Enter] to Complete Sign Out"
 e2e_wait_for "E2E errand"
+# The board's own idle check notices the new entry and reloads, dropping keys typed meanwhile:
+# the next key waits for it.
+e2e_wait_for "Tavelin Being Updated"
 
 E2E_SESSION=second
 e2e_wait_for "E2E errand"
