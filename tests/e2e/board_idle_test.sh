@@ -9,11 +9,7 @@
 source "$(dirname "$0")/lib.sh"
 tav=$1
 tavsetup=${2:-none}
-
-if [ "$tavsetup" = none ] || [ ! -x "$tavsetup" ]; then
-  echo "SKIP: tavsetup is not built yet"
-  exit 77
-fi
+e2e_need_tools "$tavsetup"
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 fail() {
