@@ -393,20 +393,24 @@ TEST(Tav, SomeoneElsesEntrySaysWhy) {
   }
 }
 
-// On an empty board F1, F2 and F3 open what they open on a full one; F4 the user's own messages.
+// On an empty board F1, F2, F3 and F4 open what they open on a full one (F4: the user's own
+// messages, as no entry is highlighted).
 TEST(Tav, KeysOfAnEmptyBoard) {
   struct Case {
     const char* key;
-    int row, col;
     const char* shows;
   } const cases[] = {
-      {"F1", 0, 0, "Esc Close"},
-      {"F2", 0, 0, "Options"},
-      {"F3", 0, 0, "Date Change"},
-      {"F4", 0, 0, "Not available"},
+      {"F1", "Esc Close"},
+      {"F2", "Options"},
+      {"F3", "Date Change"},
+      {"F4", "Message #"},  // the user's own messages
   };
   Office office;
   configure(office, "BOSS");
+  {
+    OfficeStation seed(office);
+    testing::add_message(seed.st, "BOSS", 1);
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     ScriptedStation s(office_setup(office, "BOSS"));
@@ -418,11 +422,13 @@ TEST(Tav, KeysOfAnEmptyBoard) {
   }
   // Ins still signs out, Esc still ends the board. The manager is on no staff list yet: his
   // own nickname stands in the person field.
-  ScriptedStation s(office_setup(office, "BOSS"));
+  Office new_office;
+  configure(new_office, "BOSS");
+  ScriptedStation s(office_setup(new_office, "BOSS"));
   s.backend.add({"Idle", "F3", "Esc", "Idle", "Ins", "Enter", "Enter", "11:00", "Enter", "Desk", "Ctrl+Enter", "Esc"});
   TAV(s.st);
   EXPECT_EQ(s.backend.keys_left(), 0u);
-  OfficeStation check(office);
+  OfficeStation check(new_office);
   EXPECT_EQ(check.st.SGN.RECORDS(), 1);
 }
 

@@ -4,7 +4,7 @@
 #   measures that lag (goal: under 1.5 s) and its own CPU time while idle (goal: under 1 % of
 #   a core);
 # - a reload that another station caused leaves the highlight on the same person;
-# - on an empty board F1, F2, F3 and F4 open what they open on a full one.
+# - on an empty board F1, F2 and F3 open what they open on a full one.
 # Arguments: tav, tavsetup ("none" when it is not built yet).
 source "$(dirname "$0")/lib.sh"
 tav=$1
@@ -52,12 +52,14 @@ office="$E2E_DIR/office"
 "$tavsetup" --sample --user jo "$office" >/dev/null
 run_board() { e2e_start env -C "$office" SNAME="$1" "$tav"; }
 
+# ann, who has no messages, works on the first board (a sign-in that clears messages would
+# reach the other board through the message file instead); the manager's board is idle.
 E2E_SESSION=first
-run_board jo
-e2e_wait_for "User: jo"
-E2E_SESSION=second
 run_board ann
 e2e_wait_for "User: ann"
+E2E_SESSION=second
+run_board jo
+e2e_wait_for "User: jo"
 e2e_wait_for "F1=Help"
 
 # The reception board highlights the third row.
@@ -66,11 +68,11 @@ held=$(row_person 3)
 e2e_keys Down Down
 wait_bar_on "$held"
 
-# The manager signs himself out just after midnight: the new entry comes in above the highlight.
+# ann signs herself out just after midnight: the new entry comes in above the highlight.
 E2E_SESSION=first
 e2e_keys IC
 e2e_wait_for "Press [Enter] to Complete Sign Out"
-e2e_keys Enter Enter
+e2e_keys Enter
 e2e_text "00:01"
 e2e_keys Enter
 e2e_text "E2E errand"
@@ -137,8 +139,6 @@ e2e_keys F3
 e2e_wait_for "Date Change"
 e2e_keys Escape
 e2e_wait_gone "Date Change"
-e2e_keys F4
-e2e_wait_for "Not available"
 e2e_keys F2
 e2e_wait_for "Update Options"
 e2e_keys Escape
