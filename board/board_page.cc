@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "data/board_listing.h"
 #include "ui/window.h"
 
 namespace tav {
@@ -12,7 +13,7 @@ BoardPager::BoardPager(ui::Window& window, TimeOrder& order,
     : w_(window), order_(order), has_messages_(std::move(has_messages)) {
   // The listing rule: entries not yet back, out on or before the listing date. The time order
   // starts with the out date, so the first entry out later ends the list.
-  pager_.accept = [](const SignoutEntry& e) { return e.return_date == 0; };
+  pager_.accept = [this](const SignoutEntry& e) { return data::listed_on(e.out_date, e.return_date, listing_date_); };
   pager_.in_bounds = [this](const SignoutEntry& e) { return e.out_date <= listing_date_; };
 }
 
@@ -23,13 +24,9 @@ bool BoardPager::Source::is_row(const SignoutEntry& e, const BoardRow& row) cons
 BoardRow BoardPager::Source::make_row(const SignoutEntry& e) {
   BoardRow r;
   r.person = e.person;
-  if (e.since_date != 0) {
-    r.out_date = e.since_date;
-    r.out_time = e.since_time;
-  } else {
-    r.out_date = e.out_date;
-    r.out_time = e.out_time;
-  }
+  const data::OutSince since = data::out_since(e.out_date, e.out_time, e.since_date, e.since_time);
+  r.out_date = since.date;
+  r.out_time = since.time;
   r.reason = e.reason;
   r.due_date = e.due_date;
   r.due_time = e.due_time;

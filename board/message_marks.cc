@@ -1,18 +1,13 @@
 #include "board/message_marks.h"
 
+#include "data/board_listing.h"
 #include "kit/station.h"
 #include "kit/user_identity.h"
 #include "storage/errors.h"
 
 namespace tav {
 
-bool has_messages(Station& st, const std::string& person) {
-  auto& NTE = st.NTE;
-  NTE.PERSON = person;
-  NTE.NUMBER = 1;
-  NTE.GET(NTE.PERSON_KEY);
-  return st.engine().error_code() == storage::kOk;
-}
+bool has_messages(Station& st, const std::string& person) { return data::has_messages(st.NTE, person); }
 
 void clear_messages(Station& st, const std::string& person) {
   auto& NTE = st.NTE;

@@ -1,0 +1,29 @@
+#include "data/board_listing.h"
+
+#include "storage/errors.h"
+
+namespace tav::data {
+
+bool listed_on(int32_t out_date, int32_t return_date, int32_t board_date) {
+  return out_date <= board_date && return_date == 0;
+}
+
+OutSince out_since(int32_t out_date, int32_t out_time, int32_t since_date, int32_t since_time) {
+  if (since_date != 0) return {since_date, since_time};
+  return {out_date, out_time};
+}
+
+bool overdue(int32_t due_date, int32_t due_time, int32_t today, int32_t now) {
+  if (due_date == 0) return false;
+  if (today != due_date) return today > due_date;
+  return due_time != 0 && now > due_time;
+}
+
+bool has_messages(NotePadFile& NTE, const std::string& person) {
+  NTE.PERSON = person;
+  NTE.NUMBER = 1;
+  NTE.GET(NTE.PERSON_KEY);
+  return NTE.engine().error_code() == storage::kOk;
+}
+
+}  // namespace tav::data
