@@ -6,7 +6,7 @@ BUILD := build
 ASAN := build-asan
 CMAKE_GEN := -G Ninja
 
-.PHONY: all deps configure configure-asan build test test-plain test-asan run bench fuzz stress clean
+.PHONY: all deps deps-test configure configure-asan build test test-plain test-asan run bench fuzz stress clean
 
 all: build
 
@@ -14,6 +14,10 @@ deps:
 	@bash scripts/deps.sh
 
 # Configuring every time is cheap and picks up subsystem folders that appeared since.
+# The tests also need what only they use (a headless browser); make run never waits for that.
+deps-test:
+	@bash scripts/deps.sh --test
+
 configure: deps
 	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
@@ -23,10 +27,10 @@ configure-asan: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-test-plain: build
+test-plain: build deps-test
 	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure
 
-test-asan: configure-asan
+test-asan: configure-asan deps-test
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest -j $(JOBS) --output-on-failure -LE no-asan
 
