@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
@@ -21,6 +22,15 @@ class WebBoard::Server : public httplib::Server {
   void lengthen_listen_queue() {
     socket_t s = svr_sock_;
     if (s != INVALID_SOCKET) ::listen(s, SOMAXCONN);
+  }
+  // As the library's stop, also before its accept loop has started, which then ends at once
+  // instead of running on.
+  void close_listener() {
+    socket_t s = svr_sock_.exchange(INVALID_SOCKET);
+    if (s != INVALID_SOCKET) {
+      ::shutdown(s, SHUT_RDWR);
+      ::close(s);
+    }
   }
 };
 
@@ -298,7 +308,7 @@ bool WebBoard::bind() {
 bool WebBoard::serve() { return server_->listen_after_bind(); }
 
 void WebBoard::stop() {
-  if (server_) server_->stop();
+  if (server_) server_->close_listener();
 }
 
 }  // namespace tav::web
