@@ -36,7 +36,10 @@ class WebBoard::Server : public httplib::Server {
 
 struct WebBoard::Snapshot {
   OfficeView view;
-  std::string out_json, staff_json, ics;
+  std::string out_json, staff_json;
+  // The feed is made when a calendar first asks for it: far fewer ask than poll the board.
+  mutable std::once_flag ics_once;
+  mutable std::string ics;
   std::string live[2];  // only who is out, everyone
   std::string etag[2];
 };
@@ -150,7 +153,6 @@ std::shared_ptr<const WebBoard::Snapshot> WebBoard::snapshot() {
     s->view = read_office(io_, clock_, opt_.dir);
     s->out_json = out_json(s->view);
     s->staff_json = staff_json(s->view);
-    s->ics = calendar_feed(s->view, epoch_of(s->view.today, s->view.now));
     for (int all = 0; all < 2; ++all) {
       s->live[all] = live_html(s->view, all == 1);
       s->etag[all] = etag_of(s->live[all]);
@@ -268,6 +270,7 @@ void WebBoard::routes() {
   });
   s.Get("/calendar.ics", [=](const httplib::Request&, httplib::Response& res) {
     with_snapshot(res, [&](const Snapshot& snap) {
+      std::call_once(snap.ics_once, [&] { snap.ics = calendar_feed(snap.view, epoch_of(snap.view.today, snap.view.now)); });
       res.set_header("Content-Disposition", "inline; filename=\"tavelin.ics\"");
       res.set_content(snap.ics, "text/calendar; charset=utf-8");
     });
