@@ -106,8 +106,10 @@ std::string calendar_feed(const OfficeView& v, long long stamp_utc) {
   for (const OutEntry& e : v.out) {
     if (!storage::is_valid_date(e.out_date)) continue;
     std::string summary = who(e.person, e.full_name) + " out" + (e.reason.empty() ? "" : ": " + e.reason);
-    std::string uid = "signout-" + std::to_string(e.record_number) + "-" + day_text(e.entry_date) + "-" +
-                      std::to_string(e.entry_time) + "@tavelin";
+    storage::ClockTime at = storage::split_time(e.entry_time);
+    char hhmm[8];
+    std::snprintf(hhmm, sizeof hhmm, "T%02d%02d", at.hour, at.minute);
+    std::string uid = "signout-" + std::to_string(e.record_number) + "-" + day_text(e.entry_date) + hhmm + "@tavelin";
     icalcomponent* ev = f.event(uid, summary, "Signed out");
     const bool timed = e.out_time != 0;
     const bool due = storage::is_valid_date(e.due_date) &&

@@ -119,8 +119,8 @@ OfficeView read_office(storage::FileIo& base_io, storage::Clock& clock, const st
 
     pass(io, o.HOL, o.HOL.DATE_KEY, [&] { v.holidays.push_back({o.HOL.DATE, text(o.HOL.NAME)}); });
 
-    std::map<std::string, std::string> activities;  // code -> description
-    pass(io, o.MUL, o.MUL.CODE_KEY, [&] { activities[upper(o.MUL.CODE.str())] = text(o.MUL.DESCRIPTION); });
+    std::map<std::string, std::string> activities;  // code -> the code with its description, as lists show it
+    pass(io, o.MUL, o.MUL.CODE_KEY, [&] { activities[upper(o.MUL.CODE.str())] = ui::cp437_to_utf8(o.MUL.REASON.str()); });
     pass(io, o.VAC, o.VAC.START_KEY, [&] {
       Absence a;
       a.person = text(o.VAC.PERSON);

@@ -51,7 +51,7 @@ struct Absence {
   int32_t start_date = 0;
   int32_t ending_date = 0;  // the last day away
   std::string code;
-  std::string activity;     // the activity code's description, "" when the code is unknown
+  std::string activity;     // the activity as lists show it (code and description), "" when unknown
 };
 
 struct OfficeView {
