@@ -106,7 +106,9 @@ std::string html_escape(std::string_view s) {
 
 std::string live_html(const OfficeView& v, bool all) {
   std::string h;
+  static const char* const kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
   std::string day = storage::format_month_day_year(v.today);
+  if (storage::is_valid_date(v.today)) day = std::string(kDays[storage::weekday(v.today)]) + " " + day;
   h += "<p class=\"date\">" + html_escape(day) + " &middot; " + html_escape(shown_time(v.now)) + "</p>\n";
   h += "<table class=\"board\"><thead><tr><th>Person</th><th>Out since</th><th>Reason</th>"
        "<th>Due back</th><th title=\"has messages\">*</th></tr></thead><tbody>\n";
@@ -199,6 +201,7 @@ footer { padding: 0.6em 1em; color: #9cc; font-size: 0.85em; }
   td.due::before { content: "due back "; color: #9cc; }
   tr.in td.since::before { content: ""; }
   td.msg { text-align: left; }
+  td.msg:not(:empty)::after { content: " has messages"; font-weight: normal; }
 }
 )CSS";
 }
