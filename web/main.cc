@@ -17,14 +17,17 @@
 namespace {
 
 const char kUsage[] =
-    "usage: tavweb [--listen HOST:PORT] [--token-file FILE | --token SECRET] [--refresh MS] [--log] DIR\n"
+    "usage: tavweb [--listen HOST:PORT] [--token-file FILE | --token SECRET] [--refresh MS] [--threads N]\n"
+    "              [--log] DIR\n"
     "Serves the office in DIR read-only over HTTP (default 127.0.0.1:8080):\n"
     "  /              the live board page (?all=1 shows who is in too)\n"
     "  /api/out       who is out, as JSON\n"
     "  /api/staff     the staff with who is in or out, as JSON\n"
     "  /calendar.ics  planned absences, holidays and sign-outs as an iCalendar feed\n"
     "With a token (from --token-file, the TAVWEB_TOKEN environment variable or --token), every\n"
-    "request must carry it: 'Authorization: Bearer SECRET' or '?token=SECRET'.\n";
+    "request must carry it: 'Authorization: Bearer SECRET' or '?token=SECRET'.\n"
+    "--refresh: how old the office's look may be (250 ms); --threads: connections served at once\n"
+    "(256); --log: one line per request on standard error.\n";
 
 bool read_token_file(const std::string& path, std::string& token) {
   std::ifstream in(path);
@@ -74,6 +77,13 @@ int main(int argc, char** argv) {
         return 2;
       }
       opt.refresh_ms = std::stoi(v);
+    } else if (a == "--threads") {
+      std::string v = value("--threads");
+      if (v.empty() || v.size() > 4 || v.find_first_not_of("0123456789") != std::string::npos || std::stoi(v) < 1) {
+        std::cerr << "tavweb: --threads wants a number from 1\n";
+        return 2;
+      }
+      opt.threads = std::stoi(v);
     } else if (a == "--log") {
       opt.log = true;
     } else if (!a.empty() && a[0] == '-') {

@@ -145,11 +145,23 @@ WebBoard::WebBoard(WebOptions options, storage::FileIo& io, storage::Clock& cloc
 WebBoard::~WebBoard() { stop(); }
 
 std::shared_ptr<const WebBoard::Snapshot> WebBoard::snapshot() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  const int64_t now = clock_.monotonic_ms();
-  if (current_ && now - built_ms_ < opt_.refresh_ms) return current_;
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    if (current_ && clock_.monotonic_ms() - built_ms_ < opt_.refresh_ms) return current_;
+    if (!rebuilding_) break;
+    // Another request is reading the office: the last look answers meanwhile, so that no
+    // client waits for the files; only the very first look is waited for.
+    if (current_) return current_;
+    rebuilt_.wait(lock);
+  }
+  rebuilding_ = true;
+  const int64_t started = clock_.monotonic_ms();
+  lock.unlock();
+
+  std::shared_ptr<Snapshot> s;
+  std::string error;
   try {
-    auto s = std::make_shared<Snapshot>();
+    s = std::make_shared<Snapshot>();
     s->view = read_office(io_, clock_, opt_.dir);
     s->out_json = out_json(s->view);
     s->staff_json = staff_json(s->view);
@@ -157,20 +169,32 @@ std::shared_ptr<const WebBoard::Snapshot> WebBoard::snapshot() {
       s->live[all] = live_html(s->view, all == 1);
       s->etag[all] = etag_of(s->live[all]);
     }
-    current_ = std::move(s);
-    built_ms_ = now;
   } catch (const OfficeUnreadable& e) {
-    // A key rebuild or a restore may keep the files away for a moment: the last look serves a
-    // little longer; after that the clients learn that the office cannot be read.
-    std::cerr << "tavweb: " << e.what() << "\n";
-    if (!current_ || now - built_ms_ > 10 * int64_t{opt_.refresh_ms} + 5000) throw;
+    s.reset();
+    error = e.what();
   }
+
+  lock.lock();
+  rebuilding_ = false;
+  rebuilt_.notify_all();
+  if (s) {
+    current_ = std::move(s);
+    built_ms_ = started;
+    return current_;
+  }
+  // A key rebuild or a restore may keep the files away for a moment: the last look serves a
+  // little longer; after that the clients learn that the office cannot be read.
+  std::cerr << "tavweb: " << error << "\n";
+  if (!current_ || started - built_ms_ > 10 * int64_t{opt_.refresh_ms} + 5000) throw OfficeUnreadable(error);
   return current_;
 }
 
 void WebBoard::routes() {
   Server& s = *server_;
   s.new_task_queue = [n = opt_.threads] { return new httplib::ThreadPool(static_cast<size_t>(n)); };
+  // Headers and body leave in separate writes: without this each answer would wait for the
+  // client's delayed acknowledgement (about 40 ms).
+  s.set_tcp_nodelay(true);
   s.set_keep_alive_max_count(100);
   s.set_keep_alive_timeout(2);
   s.set_read_timeout(5, 0);

@@ -4,6 +4,7 @@
 // board adds next to nothing to the stations' load on the shared files.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -25,7 +26,10 @@ struct WebOptions {
   int port = 8080;           // 0: any free port
   std::string token;         // empty: no token asked
   int refresh_ms = 250;      // the age at which the office is read again
-  int threads = 64;          // requests served at once
+  // Connections served at once: the library gives each kept-alive connection a thread of its
+  // own for as long as it stays open, so this is how many screens and scripts can follow the
+  // board at the same moment; idle threads cost next to nothing.
+  int threads = 256;
   bool log = false;          // one line per request on standard error (never the query)
 };
 
@@ -52,8 +56,9 @@ class WebBoard {
   bool serve();
   void stop();
 
-  // The cached look at the office, read again when it is older than refresh_ms; throws
-  // OfficeUnreadable when the office cannot be read and no recent look is at hand.
+  // The cached look at the office, read again when it is older than refresh_ms (while one
+  // request reads it, the others get the look before); throws OfficeUnreadable when the office
+  // cannot be read and no recent look is at hand.
   struct Snapshot;
   std::shared_ptr<const Snapshot> snapshot();
 
@@ -68,8 +73,10 @@ class WebBoard {
   int port_ = 0;
 
   std::mutex mutex_;
+  std::condition_variable rebuilt_;
+  bool rebuilding_ = false;
   std::shared_ptr<const Snapshot> current_;
-  int64_t built_ms_ = 0;
+  int64_t built_ms_ = 0;  // when the current look was begun
 };
 
 }  // namespace tav::web
