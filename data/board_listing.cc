@@ -19,6 +19,17 @@ bool overdue(int32_t due_date, int32_t due_time, int32_t today, int32_t now) {
   return due_time != 0 && now > due_time;
 }
 
+bool same_nickname(std::string_view a, std::string_view b) {
+  auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  while (!a.empty() && a.back() == ' ') a.remove_suffix(1);
+  while (!b.empty() && b.back() == ' ') b.remove_suffix(1);
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (up(a[i]) != up(b[i])) return false;
+  }
+  return true;
+}
+
 bool has_messages(NotePadFile& NTE, const std::string& person) {
   NTE.PERSON = person;
   NTE.NUMBER = 1;

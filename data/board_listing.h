@@ -1,10 +1,12 @@
 // The board's rules for the sign-out entries of a day, shared by every program that shows the
-// board (the terminal board, the web board): which entries are listed, which date and time a
-// row shows as "out since", whether an entry is overdue, and whether a person has messages.
+// board or lists who is out (the terminal board, the web board, rostel): which entries are
+// listed, which date and time a row shows as "out since", whether an entry is overdue, whether a
+// person has messages, and when two nicknames name the same person.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "data/note_pad.h"
 #include "data/signout.h"
@@ -33,6 +35,10 @@ inline OutSince out_since(const SignoutRecord& r) {
 // `today` and `now` (a TIME value); with no due time, once the due day is over. An entry with no
 // due date is never overdue: nobody said when to expect the person.
 bool overdue(int32_t due_date, int32_t due_time, int32_t today, int32_t now);
+
+// Nicknames are the same when they differ at most in the letter case of a to z and in trailing
+// blanks: "jane" is JANE everywhere a person is looked for.
+bool same_nickname(std::string_view a, std::string_view b);
 
 // The has-message test: message number 1 of the person exists. Reads NOTE_PAD.DAT by its key
 // into the file's record buffer.

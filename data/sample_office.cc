@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "data/board_listing.h"
 #include "storage/date_time.h"
 
 namespace tav::data {
@@ -45,17 +46,6 @@ constexpr Activity kActivities[] = {
     {"Personal Day", "Persnl"},  {"Sick Leave", "Sick"},   {"Training Course", "Course"},
     {"Vacation", "Vacatn"},
 };
-
-bool same_nickname(std::string_view a, std::string_view b) {
-  auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-  while (!a.empty() && a.back() == ' ') a.remove_suffix(1);
-  while (!b.empty() && b.back() == ' ') b.remove_suffix(1);
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (up(a[i]) != up(b[i])) return false;
-  }
-  return true;
-}
 
 // The n-th (1-based) weekday `wd` (0 Sunday) of a month; n = 5 means the last one.
 int32_t nth_weekday(int year, int month, int wd, int n) {

@@ -1,5 +1,6 @@
 #include "kit/user_identity.h"
 
+#include "data/board_listing.h"
 #include "kit/station.h"
 
 namespace tav {
@@ -17,19 +18,9 @@ std::string nickname(std::string_view s) {
   return std::string(trim_trailing(s.substr(0, std::min(s.size(), kUserNameWidth))));
 }
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 }  // namespace
 
-bool same_nickname(std::string_view a, std::string_view b) {
-  a = trim_trailing(a);
-  b = trim_trailing(b);
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (upper(a[i]) != upper(b[i])) return false;
-  }
-  return true;
-}
+bool same_nickname(std::string_view a, std::string_view b) { return data::same_nickname(a, b); }
 
 bool acceptable_nickname(std::string_view name) {
   if (name.empty() || name.front() == '.') return false;

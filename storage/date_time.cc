@@ -173,6 +173,14 @@ std::string format_mmddyyyy(int32_t date) {
   return buf;
 }
 
+std::string format_iso_date(int32_t date) {
+  if (!is_valid_date(date)) return {};
+  CalendarDate c = split_date(date);
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", c.year, c.month, c.day);
+  return buf;
+}
+
 std::string format_month_day_year(int32_t date) {
   if (!is_valid_date(date)) return blanks(kMonthDayYearWidth);
   CalendarDate c = split_date(date);

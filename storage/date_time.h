@@ -61,6 +61,8 @@ std::string format_mmddyyyy(int32_t date);  // "03/14/1991"   width 10
 // year, with no blank after the comma: "MAR 14,1991", "JAN  1,2000". Width 11.
 std::string format_month_day_year(int32_t date);
 std::string format_hhmm(int32_t time);  // "14:30", "00:05"    width 5, 24-hour
+// For programs and files rather than people: "1991-03-14" (ISO 8601), "" for no date.
+std::string format_iso_date(int32_t date);
 // 12-hour clock with a two-digit hour and the suffix: "02:30PM"; 00:xx is "12:xxAM" and 12:xx is
 // "12:xxPM". Width 7.
 std::string format_hhmm_ampm(int32_t time);

@@ -9,14 +9,11 @@
 namespace tav::web {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 json iso_date(int32_t date) {
   if (!storage::is_valid_date(date)) return nullptr;
-  storage::CalendarDate d = storage::split_date(date);
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day);
-  return buf;
+  return storage::format_iso_date(date);
 }
 
 json iso_time(int32_t time) {

@@ -60,3 +60,17 @@ TEST(BoardListing, OverdueOnceTheDueDateAndTimeHavePassed) {
 
 }  // namespace
 }  // namespace tav::data
+
+namespace tav::data {
+namespace {
+
+TEST(BoardListing, NicknamesMatchWhateverTheLetterCaseAndTrailingBlanks) {
+  EXPECT_TRUE(same_nickname("jane", "JANE      "));
+  EXPECT_TRUE(same_nickname("O'Neil", "O'NEIL"));
+  EXPECT_FALSE(same_nickname("JANE", "JANET"));
+  EXPECT_FALSE(same_nickname(" JANE", "JANE"));  // leading blanks count
+  EXPECT_FALSE(same_nickname("\x82", "\x90"));   // only a to z fold: é is not É
+}
+
+}  // namespace
+}  // namespace tav::data

@@ -175,22 +175,24 @@ TEST(Format, Dates) {
     const char* mmddyy;
     const char* mmddyyyy;
     const char* month_day_year;
+    const char* iso;
   };
   const std::vector<Case> cases = {
-      {make_date(3, 14, 1991), "03/14/91", "03/14/1991", "MAR 14,1991"},
-      {make_date(1, 1, 2000), "01/01/00", "01/01/2000", "JAN  1,2000"},
-      {kFirstValidDate, "01/01/01", "01/01/1801", "JAN  1,1801"},
-      {kLastValidDate, "12/31/99", "12/31/2099", "DEC 31,2099"},
-      {make_date(2, 29, 2000), "02/29/00", "02/29/2000", "FEB 29,2000"},
-      {make_date(9, 5, 1905), "09/05/05", "09/05/1905", "SEP  5,1905"},
-      {0, "        ", "          ", "           "},
-      {kLastValidDate + 1, "        ", "          ", "           "},
-      {-3, "        ", "          ", "           "},
+      {make_date(3, 14, 1991), "03/14/91", "03/14/1991", "MAR 14,1991", "1991-03-14"},
+      {make_date(1, 1, 2000), "01/01/00", "01/01/2000", "JAN  1,2000", "2000-01-01"},
+      {kFirstValidDate, "01/01/01", "01/01/1801", "JAN  1,1801", "1801-01-01"},
+      {kLastValidDate, "12/31/99", "12/31/2099", "DEC 31,2099", "2099-12-31"},
+      {make_date(2, 29, 2000), "02/29/00", "02/29/2000", "FEB 29,2000", "2000-02-29"},
+      {make_date(9, 5, 1905), "09/05/05", "09/05/1905", "SEP  5,1905", "1905-09-05"},
+      {0, "        ", "          ", "           ", ""},
+      {kLastValidDate + 1, "        ", "          ", "           ", ""},
+      {-3, "        ", "          ", "           ", ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(format_mmddyy(c.date), c.mmddyy) << c.date;
     EXPECT_EQ(format_mmddyyyy(c.date), c.mmddyyyy) << c.date;
     EXPECT_EQ(format_month_day_year(c.date), c.month_day_year) << c.date;
+    EXPECT_EQ(format_iso_date(c.date), c.iso) << c.date;
   }
   EXPECT_EQ(format_mmddyy(1).size(), size_t{kMmddyyWidth});
   EXPECT_EQ(format_mmddyyyy(1).size(), size_t{kMmddyyyyWidth});

@@ -109,7 +109,9 @@ TEST_F(CalendarFeed, AnIndependentReaderFindsTheAbsencesHolidaysAndSignOuts) {
     if (uid.rfind("holiday-", 0) == 0) ++holidays;
     if (uid.rfind("absence-", 0) == 0) ++absences;
     if (uid.rfind("signout-", 0) == 0) ++signouts;
-    if (!uid.empty()) EXPECT_EQ(e["stamp"], "2025-03-14T12:00:00+00:00") << uid;
+    if (!uid.empty()) {
+      EXPECT_EQ(e["stamp"], "2025-03-14T12:00:00+00:00") << uid;
+    }
   }
   EXPECT_EQ(holidays, 8);
   EXPECT_EQ(absences, 6);
