@@ -181,6 +181,11 @@ void BoardPager::next_row() {
   show_bar();
 }
 
+void BoardPager::show_overdue() {
+  redraw();
+  show_bar();
+}
+
 void BoardPager::redraw() {
   for (int r = 1; r <= kBoardRows; ++r) show_row(r);
 }
@@ -188,7 +193,12 @@ void BoardPager::redraw() {
 void BoardPager::show_row(int row) {
   const auto& rows = pager_.rows();
   const bool filled = row <= static_cast<int>(rows.size());
-  w_.show_cell(kBoardList, row, filled ? board_row_text(rows[static_cast<size_t>(row - 1)]) : "");
+  const BoardRow* r = filled ? &rows[static_cast<size_t>(row - 1)] : nullptr;
+  // Overdue is asked at each drawing: an entry turns red when its time passes, not only when
+  // the page is filled again.
+  const bool overdue = r && overdue_ && overdue_(r->due_date, r->due_time);
+  w_.show_cell(kBoardList, row, r ? board_row_text(*r) : "",
+               overdue ? std::optional<uint8_t>(kBoardOverdueAttr) : std::nullopt);
 }
 
 void BoardPager::show_bar() { w_.set_bar(kBoardList, bar()); }

@@ -52,6 +52,8 @@ class BoardPager {
 
   // The listing rule: entries out on or before this date and not yet back.
   void set_listing_date(int32_t date) { listing_date_ = date; }
+  // Whether an entry due back at (date, time) is overdue now; without it no row is.
+  void set_overdue_test(std::function<bool(int32_t due_date, int32_t due_time)> test) { overdue_ = std::move(test); }
   int32_t listing_date() const { return listing_date_; }
 
   const std::deque<BoardRow>& rows() const { return pager_.rows(); }
@@ -83,6 +85,8 @@ class BoardPager {
   void home();       // row 1
   void end();        // row 16 (the last row there is)
   void next_row();   // bar down one row, no scrolling (Tab, Right)
+  // Draws the rows again, each in the overdue colours if it is overdue by now.
+  void show_overdue();
 
  private:
   // The sign-out file as the generic pager reads it: entries become rows with their message
@@ -111,6 +115,7 @@ class BoardPager {
   ui::Window& w_;
   TimeOrder& order_;
   std::function<bool(const std::string&)> has_messages_;
+  std::function<bool(int32_t, int32_t)> overdue_;
   Source source_{*this};
   Pager<SignoutEntry, BoardRow> pager_{source_, kBoardRows};
   int32_t remembered_ = 0;

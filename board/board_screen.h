@@ -18,6 +18,7 @@ constexpr int kBoardList = 3;  // the list area's field number
 constexpr uint8_t kBoardAttr = 0x03;        // cyan on black
 constexpr uint8_t kBoardHeadingAttr = 0x0B; // light cyan on black
 constexpr uint8_t kBoardKeyAttr = 0x0F;     // key names in the legends: white on black
+constexpr uint8_t kBoardOverdueAttr = 0x0C; // an overdue entry's row: light red on black
 
 // One entry as the board lists it.
 struct BoardRow {

@@ -19,6 +19,7 @@
 #include "kit/status_line.h"
 #include "kit/user_identity.h"
 #include "kit/wait.h"
+#include "data/board_listing.h"
 #include "reference/configuration.h"
 #include "reference/staff.h"
 #include "storage/errors.h"
@@ -40,12 +41,27 @@ class Board {
         order_(st),
         window_(st.ui(), board_window(st)),
         pager_(window_, order_, [&st](const std::string& person) { return has_messages(st, person); }),
-        start_action_(start_action) {}
+        start_action_(start_action) {
+    pager_.set_overdue_test([&st](int32_t due_date, int32_t due_time) {
+      return data::overdue(due_date, due_time, st.clock().today(), st.clock().time_of_day());
+    });
+  }
 
   void run();
 
  private:
-  void use_checker() { st_.ui().set_idle([this] { CHECKER(st_); }); }
+  // CHECKER, and once a minute the rows again, so that an entry whose time due back passes
+  // while the board waits turns to the overdue colours.
+  void use_checker() {
+    st_.ui().set_idle([this] {
+      CHECKER(st_);
+      const int32_t minute = st_.clock().time_of_day() / 6000;
+      if (minute != shown_minute_) {
+        shown_minute_ = minute;
+        pager_.show_overdue();
+      }
+    });
+  }
   // Calls a procedure of another screen with the plain status line as idle procedure.
   void call(void (*procedure)(Station&)) {
     st_.ui().set_idle([this] { SHOW_STATUS(st_); });
@@ -68,10 +84,12 @@ class Board {
   BoardPager pager_;
   Request start_action_ = Request::kDone;
   std::string notice_;  // a message to show on an empty board before waiting again
+  int32_t shown_minute_ = -1;
 };
 
 void Board::run() {
   notice_ = st_.STATUS_MESSAGE;  // what the start had to say (an unknown nickname)
+  use_checker();
   window_.display();
   st_.ui().screen().hide_cursor();
   pager_.set_listing_date(st_.BOARD_DATE);

@@ -270,7 +270,7 @@ void Window::draw_list_bar(const FieldDesc& f, FieldState& s) {
   int n = f.rows * f.columns;
   for (int cell = 1; cell <= n; ++cell) {
     Rect r = cell_rect(f, cell);
-    paint(r.top, r.left, 1, f.width, cell == s.bar ? bar : s.normal);
+    paint(r.top, r.left, 1, f.width, cell == s.bar ? bar : cell_attr(s, cell));
   }
 }
 
@@ -383,7 +383,21 @@ void Window::show_cell(int field, int cell, std::string_view text) {
   if (cell < 1 || cell > cells(field)) return;
   Rect r = cell_rect(f, cell);
   uint8_t bar = f.bar_attr ? *f.bar_attr : reverse(s.normal);
-  put(r.top, r.left, fit(text, static_cast<size_t>(f.width)), cell == s.bar ? bar : s.normal);
+  put(r.top, r.left, fit(text, static_cast<size_t>(f.width)), cell == s.bar ? bar : cell_attr(s, cell));
+}
+
+void Window::show_cell(int field, int cell, std::string_view text, std::optional<uint8_t> attr) {
+  FieldState& s = state_of(field);
+  if (cell < 1 || cell > cells(field)) return;
+  if (s.cell_normal.size() < static_cast<size_t>(cells(field))) s.cell_normal.resize(static_cast<size_t>(cells(field)), 0);
+  // 0 (black on black) would hide the text: it stands for "the list's colours".
+  s.cell_normal[static_cast<size_t>(cell - 1)] = attr.value_or(0);
+  show_cell(field, cell, text);
+}
+
+uint8_t Window::cell_attr(const FieldState& s, int cell) const {
+  const size_t i = static_cast<size_t>(cell - 1);
+  return i < s.cell_normal.size() && s.cell_normal[i] != 0 ? s.cell_normal[i] : s.normal;
 }
 
 void Window::blank_list(int field) {
@@ -394,6 +408,8 @@ void Window::scroll_list(int field, int rows) {
   FieldDesc& f = desc_of(field);
   FieldState& s = state_of(field);
   int right = f.col + (f.columns - 1) * f.column_step + f.width - 1;
+  // Cells with colours of their own are drawn again by whoever fills the rows that scrolled in.
+  s.cell_normal.clear();
   scroll(f.row, f.col, f.rows, right - f.col + 1, rows, s.normal);
   draw_list_bar(f, s);
 }

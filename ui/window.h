@@ -104,6 +104,8 @@ class Window {
   int bar(int field) const;
   void set_bar(int field, int cell);
   void show_cell(int field, int cell, std::string_view text);
+  // As above, and the cell's own colours off the bar from now on (nullopt: the list's colours).
+  void show_cell(int field, int cell, std::string_view text, std::optional<uint8_t> attr);
   void blank_list(int field);
   void scroll_list(int field, int rows);  // positive: up (rows enter at the bottom)
 
@@ -119,6 +121,7 @@ class Window {
   struct FieldState {
     uint8_t normal = kNormalAttr;      // colours of the value or the list area
     std::vector<uint8_t> item_normal;  // choice and menu entries
+    std::vector<uint8_t> cell_normal;  // list cells with colours of their own (0: the list's)
     std::string shown;                 // entry, choice, text box: the text on screen
     int bar = 1;                       // menu, list: highlighted entry or cell; choice: chosen
   };
@@ -134,6 +137,7 @@ class Window {
   bool update_field(const FieldDesc& f, FieldState& s);
   void draw_items(const FieldDesc& f, FieldState& s, bool active);
   void draw_list_bar(const FieldDesc& f, FieldState& s);
+  uint8_t cell_attr(const FieldState& s, int cell) const;  // a list cell's colours off the bar
   Rect cell_rect(const FieldDesc& f, int cell) const;
   int choice_of_var(const FieldDesc& f) const;
 

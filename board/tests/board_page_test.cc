@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board/board_screen.h"
+#include "data/board_listing.h"
 #include "kit/tests/station_fixture.h"
 #include "storage/date_time.h"
 #include "ui/window.h"
@@ -198,6 +199,30 @@ TEST(BoardPage, ListsOpenEntriesUpToTheBoardDateInTimeOrder) {
   EXPECT_EQ(b.s.st.ui().screen().text(9, 78, 1), "*");
   EXPECT_EQ(b.s.st.ui().screen().text(8, 78, 1), " ");
   EXPECT_EQ(b.bar_row(), 1);
+}
+
+TEST(BoardPage, OverdueRowsAreDrawnInTheirOwnColoursWithTheSameText) {
+  Board b;
+  add_people(b.order, 3);  // due back an hour after they went out: 9:05, 9:10, 9:15
+  b.pager.reload_from_first();
+  const std::string before = b.s.st.ui().screen().text(6, 2, 77);
+  int32_t now = make_time(9, 12);
+  b.pager.set_overdue_test([&](int32_t due_date, int32_t due_time) {
+    return data::overdue(due_date, due_time, kToday, now);
+  });
+  b.pager.show_overdue();
+  auto row_attr = [&](int row) { return b.s.st.ui().screen().cell(4 + row, 40).attr; };
+  EXPECT_EQ(row_attr(1), ui::reverse(kBoardAttr));  // under the bar
+  EXPECT_EQ(row_attr(2), kBoardOverdueAttr);        // due at 9:10
+  EXPECT_EQ(row_attr(3), kBoardAttr);               // due at 9:15
+  EXPECT_EQ(b.s.st.ui().screen().text(6, 2, 77), before);
+  b.pager.down();
+  EXPECT_EQ(row_attr(1), kBoardOverdueAttr);  // due at 9:05, off the bar now
+  // Time passes: P03 turns at the next drawing, without a reload.
+  now = make_time(9, 16);
+  b.pager.show_overdue();
+  EXPECT_EQ(row_attr(3), kBoardOverdueAttr);
+  EXPECT_EQ(row_attr(4), kBoardAttr);  // an empty row
 }
 
 TEST(BoardPage, PageDownWithSixteenAndSeventeenEntries) {

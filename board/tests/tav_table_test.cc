@@ -509,6 +509,32 @@ TEST(Tav, AnotherStationsMessagesMarkAndUnmarkAnIdleBoard) {
   }
 }
 
+TEST(Tav, AnEntryTurnsToTheOverdueColoursWhenItsTimePassesWhileTheBoardWaits) {
+  Office office;
+  configure(office, "BOSS");
+  const int32_t now = testing::default_time();
+  {
+    OfficeStation seed(office);
+    add_signout(seed.st, signout("amy", kToday, make_time(7, 0), kToday + 1, make_time(17, 0)));
+    add_signout(seed.st, signout("bob", kToday, make_time(7, 30), kToday, now + 6000));  // due in a minute
+  }
+  HookedBackend backend;
+  storage::FakeClock clock(kToday, now);
+  Station st(backend, clock, office_setup(office, "jo"));
+  int32_t bob_attr_before = -1;
+  backend.at_first_idle = [&] {
+    bob_attr_before = backend.keys.screen().at(5, 39).attr;
+    clock.set_time_of_day(now + 2 * 6000);
+  };
+  backend.keys.add({"Idle", "Idle"});
+  EXPECT_THROW(TAV(st), ui::ScriptExhausted);
+  const ui::ScreenImage& screen = backend.keys.screen();
+  EXPECT_EQ(trimmed(ui::screen_text(screen, 6, 3, 10)), "bob");
+  EXPECT_EQ(bob_attr_before, kBoardAttr);
+  EXPECT_EQ(screen.at(5, 39).attr, kBoardOverdueAttr);
+  EXPECT_EQ(screen.at(4, 39).attr, ui::reverse(kBoardAttr));  // amy under the bar
+}
+
 TEST(Checker, TheToggleProtocol) {
   Office office;
   configure(office, "BOSS");

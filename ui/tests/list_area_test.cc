@@ -91,6 +91,25 @@ TEST(ListArea, BarMovesAndThePageScrollsOneLine) {
   EXPECT_EQ(w.text_at(5, 3, 12), std::string(12, ' '));
 }
 
+TEST(ListArea, ACellKeepsItsOwnColoursOffTheBar) {
+  Fixture f;
+  Window w(f.ui, list_window());
+  constexpr uint8_t kRed = attr(kLightRed, kBlue);
+  w.show_cell(1, 1, "Name 1");
+  w.show_cell(1, 2, "Name 2", kRed);
+  w.show_cell(1, 3, "Name 3");
+  EXPECT_EQ(w.attr_at(3, 3), kRed);
+  EXPECT_EQ(w.attr_at(4, 3), kList);
+  w.set_bar(1, 2);  // under the bar it is the bar
+  EXPECT_EQ(w.attr_at(3, 3), reverse(kList));
+  w.set_bar(1, 3);  // and its own colours again once the bar has moved on
+  EXPECT_EQ(w.attr_at(3, 3), kRed);
+  EXPECT_EQ(w.attr_at(2, 3), kList);
+  w.show_cell(1, 2, "Name 2", std::nullopt);  // back to the list's colours
+  EXPECT_EQ(w.attr_at(3, 3), kList);
+  EXPECT_EQ(w.attr_at(3, 14), kList);
+}
+
 TEST(ListArea, EscLeavesBackwardsAndBlankingEmptiesTheRows) {
   Fixture f;
   Window w(f.ui, list_window());
