@@ -72,6 +72,17 @@ pid_t child(const int start[2], const std::function<int()>& body) {
   return pid;
 }
 
+// A station of the office with its sign-out file open.
+struct Station {
+  explicit Station(const std::string& dir) : SGN(engine) {
+    SGN.set_name(tav::data::office_path(dir, "SIGNOUT.DAT"));
+    SGN.SHARE();
+  }
+  bool ok() const { return engine.error_code() == 0; }
+  tav::storage::Engine engine;
+  tav::data::SignoutFile SGN;
+};
+
 struct Phase {
   int64_t writer_changes = 0;
   int signed_out = 0;  // the signer's entries
@@ -97,11 +108,10 @@ Phase run_stations(int phase, const std::string& dir, int writers, int pause_ms,
   const auto until = [seconds](int64_t t0) { return t0 + static_cast<int64_t>(seconds * 1e9); };
   for (int w = 0; w < writers; ++w) {
     kids.push_back(child(start, [&, w] {
-      tav::storage::Engine e;
-      tav::data::SignoutFile SGN(e);
-      SGN.set_name(tav::data::office_path(dir, "SIGNOUT.DAT"));
-      SGN.SHARE();
-      if (e.error_code() != 0) return 1;
+      Station st(dir);
+      if (!st.ok()) return 1;
+      auto& e = st.engine;
+      auto& SGN = st.SGN;
       const int32_t today = e.clock().today();
       int64_t changes = 0;
       for (int64_t t0 = now_ns(), end = until(t0); now_ns() < end;) {
@@ -125,11 +135,10 @@ Phase run_stations(int phase, const std::string& dir, int writers, int pause_ms,
     }));
   }
   kids.push_back(child(start, [&] {
-    tav::storage::Engine e;
-    tav::data::SignoutFile SGN(e);
-    SGN.set_name(tav::data::office_path(dir, "SIGNOUT.DAT"));
-    SGN.SHARE();
-    if (e.error_code() != 0) return 1;
+    Station st(dir);
+    if (!st.ok()) return 1;
+    auto& e = st.engine;
+    auto& SGN = st.SGN;
     // Later than anything of an earlier phase, so that it is the last entry again.
     const int32_t far = e.clock().today() + 1000 + phase;
     int n = 0;
@@ -147,11 +156,10 @@ Phase run_stations(int phase, const std::string& dir, int writers, int pause_ms,
     return 0;
   }));
   kids.push_back(child(start, [&] {
-    tav::storage::Engine e;
-    tav::data::SignoutFile SGN(e);
-    SGN.set_name(tav::data::office_path(dir, "SIGNOUT.DAT"));
-    SGN.SHARE();
-    if (e.error_code() != 0) return 1;
+    Station st(dir);
+    if (!st.ok()) return 1;
+    auto& e = st.engine;
+    auto& SGN = st.SGN;
     std::ofstream out(result_dir + "/lag");
     std::string last;
     for (int64_t t0 = now_ns(), end = until(t0) + 100'000'000; now_ns() < end;) {

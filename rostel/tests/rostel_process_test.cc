@@ -20,6 +20,7 @@
 #include "storage/clock.h"
 #include "storage/date_time.h"
 #include "storage/engine.h"
+#include "rostel/tests/signout_entries.h"
 #include "storage/tests/scratch_dir.h"
 
 namespace tav {
@@ -51,18 +52,7 @@ Result run_rostel_process(const ScratchDir& dir) {
   return r;
 }
 
-void add(data::SignoutFile& f, const char* person, int32_t out_date, int32_t out_time, int32_t due_date,
-         int32_t due_time, const char* reason) {
-  f.CLEAR();
-  f.PERSON = person;
-  f.OUT_DATE = out_date;
-  f.OUT_TIME = out_time;
-  f.DUE_DATE = due_date;
-  f.DUE_TIME = due_time;
-  f.REASON = reason;
-  f.ADD();
-  ASSERT_EQ(f.engine().error_code(), 0);
-}
+using testing::add_signout;
 
 // Makes the office's sign-out file in `dir` and lets `fill` add its records.
 template <class Fill>
@@ -83,10 +73,10 @@ TEST(RostelProcess, ListsWhoIsOutOnStandardOutput) {
     ScratchDir dir;
     const int32_t today = clock.today();
     make_signouts(dir, [&](data::SignoutFile& f) {
-      add(f, "ANN", today - 2, make_time(13, 30), today + 4, make_time(8, 0), "Vacation");
-      add(f, "JANE", today, make_time(9, 5), today, make_time(11, 0), "Dentist");
-      add(f, "BOB", today, make_time(8, 0), today + 1, make_time(17, 0), "Seminar");
-      add(f, "CAROL", today + 1, make_time(8, 0), today + 1, make_time(9, 0), "Tomorrow");
+      add_signout(f, "ANN", today - 2, make_time(13, 30), today + 4, make_time(8, 0), "Vacation");
+      add_signout(f, "JANE", today, make_time(9, 5), today, make_time(11, 0), "Dentist");
+      add_signout(f, "BOB", today, make_time(8, 0), today + 1, make_time(17, 0), "Seminar");
+      add_signout(f, "CAROL", today + 1, make_time(8, 0), today + 1, make_time(9, 0), "Tomorrow");
     });
     Result r = run_rostel_process(dir);
     if (clock.today() != today && attempt == 0) continue;  // midnight passed: the dates moved
@@ -144,8 +134,8 @@ TEST(RostelProcess, OnATerminalWritesTextInItsCharacterSetWithOrdinaryLineEnds) 
   ScratchDir dir;
   const int32_t today = clock.today();
   make_signouts(dir, [&](data::SignoutFile& f) {
-    add(f, "ANN", today, make_time(9, 0), today, make_time(11, 0), "Caf\x82 in Z\x81rich");
-    add(f, "BOB", today, make_time(9, 5), today, make_time(12, 0), "\x1b[2J\x1b[H");
+    add_signout(f, "ANN", today, make_time(9, 0), today, make_time(11, 0), "Caf\x82 in Z\x81rich");
+    add_signout(f, "BOB", today, make_time(9, 5), today, make_time(12, 0), "\x1b[2J\x1b[H");
   });
   struct Case {
     const char* locale;
@@ -170,7 +160,7 @@ TEST(RostelProcess, RawIntoAFileIsTheSameExactStream) {
   ScratchDir dir;
   const int32_t today = storage::system_clock().today();
   make_signouts(dir, [&](data::SignoutFile& f) {
-    add(f, "ANN", today, make_time(9, 0), today, make_time(11, 0), "Caf\x82");
+    add_signout(f, "ANN", today, make_time(9, 0), today, make_time(11, 0), "Caf\x82");
   });
   Result plain = run_rostel_process(dir);
   const std::string cmd = "cd '" + dir.path() + "' && '" ROSTEL_PATH "' --raw >'" + dir.file("raw.txt") + "'";

@@ -12,6 +12,7 @@
 #include "rostel/rostel.h"
 #include "storage/clock.h"
 #include "storage/date_time.h"
+#include "rostel/tests/signout_entries.h"
 #include "storage/tests/scratch_dir.h"
 
 namespace tav {
@@ -44,16 +45,7 @@ class RostelScripts : public ::testing::Test {
   }
   void add(const char* person, int32_t out_date, int32_t out_time, int32_t due_date, int32_t due_time,
            const char* reason, int32_t return_date = 0) {
-    SGN.CLEAR();
-    SGN.PERSON = person;
-    SGN.OUT_DATE = out_date;
-    SGN.OUT_TIME = out_time;
-    SGN.DUE_DATE = due_date;
-    SGN.DUE_TIME = due_time;
-    SGN.REASON = reason;
-    SGN.RETURN_DATE = return_date;
-    SGN.ADD();
-    ASSERT_EQ(engine.error_code(), 0);
+    testing::add_signout(SGN, person, out_date, out_time, due_date, due_time, reason, return_date);
   }
   std::string data(OutListFormat f, int expect_rc = 0) {
     std::ostringstream out, err;
