@@ -13,10 +13,11 @@ int ReadOnlyIo::open(const std::string& path, int flags, int mode) {
 
 ssize_t ReadOnlyIo::pwrite(int, const void*, size_t, off_t) { return -EROFS; }
 
-int ReadOnlyIo::lock(int fd, off_t start, off_t length, storage::LockKind kind, bool wait) {
-  // Only a writer takes a lock alone; a reader that asks for one would stall every station.
-  if (kind == storage::LockKind::kExclusive) return -EROFS;
-  return inner_.lock(fd, start, length, kind, wait);
+int ReadOnlyIo::lock(int fd, off_t start, off_t length, storage::LockKind, bool wait) {
+  // Nothing here writes, so a lock the engine asks for alone (opening a file takes one while
+  // it checks the header) is taken shared: it keeps writers out all the same, and never shuts
+  // out another reader. A descriptor open for reading could not take one alone anyway.
+  return inner_.lock(fd, start, length, storage::LockKind::kShared, wait);
 }
 
 int ReadOnlyIo::truncate(int, off_t) { return -EROFS; }

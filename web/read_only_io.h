@@ -16,7 +16,7 @@ class ReadOnlyIo final : public storage::FileIo {
   int close(int fd) override { return inner_.close(fd); }
   ssize_t pread(int fd, void* buf, size_t n, off_t offset) override { return inner_.pread(fd, buf, n, offset); }
   ssize_t pwrite(int, const void*, size_t, off_t) override;  // always EROFS
-  int lock(int fd, off_t start, off_t length, storage::LockKind kind, bool wait) override;
+  int lock(int fd, off_t start, off_t length, storage::LockKind kind, bool wait) override;  // always shared
   int unlock(int fd, off_t start, off_t length) override { return inner_.unlock(fd, start, length); }
   int truncate(int, off_t) override;                     // always EROFS
   int unlink(const std::string&) override;               // always EROFS
