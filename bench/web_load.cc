@@ -9,12 +9,14 @@
 // would be their fight for it, not the web board's share.
 //
 // The clients run twice: polling (each asks every --poll-ms, 100 ms by default: ten times what a
-// page does) and flat out (each asks again as soon as it has its answer). Flat out, the clients
-// and the server take every processor of the machine, which the stations then share with them.
+// page does) and flat out (each asks again as soon as it has its answer). The clients stand for
+// browsers on other machines and run at a lower priority; flat out, they and the server still
+// take every processor of the machine, which the stations then share with them.
 //
 // usage: tavweb_load TAVWEB [--clients N] [--seconds S] [--writers W] [--pause-ms MS] [--poll-ms MS]
 #include <httplib.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -204,6 +206,8 @@ void print_phase(const char* name, const Phase& ph, double seconds) {
               pct(ph.lag_ms, 100), ph.lag_ms.size(), ph.signed_out, ph.ok ? "" : "  A STATION FAILED");
 }
 
+constexpr int kClientNice = 10;
+
 struct Load {
   std::vector<double> latency_ms;
   int64_t errors = 0;
@@ -218,6 +222,9 @@ Load load_clients(int port, int clients, double seconds, int poll_ms) {
   const auto end = Clock::now() + std::chrono::duration<double>(seconds);
   for (int c = 0; c < clients; ++c) {
     threads.emplace_back([&, c] {
+      // The clients stand for browsers and scripts on other machines: here they share this
+      // machine's processors with the stations, so they yield to them.
+      ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kClientNice);
       httplib::Client cli("127.0.0.1", port);
       cli.set_keep_alive(true);
       cli.set_tcp_nodelay(true);

@@ -1,6 +1,7 @@
 #include "web/web_server.h"
 
 #include <httplib.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -45,6 +46,9 @@ struct WebBoard::Snapshot {
 };
 
 namespace {
+
+// How much lower request threads run than the thread that reads the office (nice values).
+constexpr int kRequestNice = 5;
 
 // The office's local date and time as seconds since the epoch, for the feed's UTC stamp.
 long long epoch_of(int32_t date, int32_t time) {
@@ -140,28 +144,23 @@ bool token_matches(const std::string& presented, const std::string& expected) {
 WebBoard::WebBoard(WebOptions options, storage::FileIo& io, storage::Clock& clock)
     : opt_(std::move(options)), io_(io), clock_(clock), server_(std::make_unique<Server>()) {
   routes();
+  refresher_ = std::thread([this] { refresh_loop(); });
 }
 
-WebBoard::~WebBoard() { stop(); }
-
-std::shared_ptr<const WebBoard::Snapshot> WebBoard::snapshot() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  for (;;) {
-    if (current_ && clock_.monotonic_ms() - built_ms_ < opt_.refresh_ms) return current_;
-    if (!rebuilding_) break;
-    // Another request is reading the office: the last look answers meanwhile, so that no
-    // client waits for the files; only the very first look is waited for.
-    if (current_) return current_;
-    rebuilt_.wait(lock);
+WebBoard::~WebBoard() {
+  stop();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
   }
-  rebuilding_ = true;
-  const int64_t started = clock_.monotonic_ms();
-  lock.unlock();
+  wanted_.notify_all();
+  rebuilt_.notify_all();
+  refresher_.join();
+}
 
-  std::shared_ptr<Snapshot> s;
-  std::string error;
+std::shared_ptr<WebBoard::Snapshot> WebBoard::read_snapshot(std::string& error) {
   try {
-    s = std::make_shared<Snapshot>();
+    auto s = std::make_shared<Snapshot>();
     s->view = read_office(io_, clock_, opt_.dir);
     s->out_json = out_json(s->view);
     s->staff_json = staff_json(s->view);
@@ -169,23 +168,59 @@ std::shared_ptr<const WebBoard::Snapshot> WebBoard::snapshot() {
       s->live[all] = live_html(s->view, all == 1);
       s->etag[all] = etag_of(s->live[all]);
     }
+    return s;
   } catch (const OfficeUnreadable& e) {
-    s.reset();
     error = e.what();
+    return nullptr;
   }
+}
 
-  lock.lock();
-  rebuilding_ = false;
-  rebuilt_.notify_all();
-  if (s) {
-    current_ = std::move(s);
-    built_ms_ = started;
-    return current_;
+void WebBoard::refresh_loop() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    wanted_.wait(lock, [this] { return read_wanted_ || stopping_; });
+    if (stopping_) return;
+    read_wanted_ = false;
+    const int64_t started = clock_.monotonic_ms();
+    lock.unlock();
+    std::string error;
+    std::shared_ptr<Snapshot> s = read_snapshot(error);
+    lock.lock();
+    if (s) {
+      current_ = std::move(s);
+      built_ms_ = started;
+      last_failed_ = false;
+    } else {
+      last_failed_ = true;
+      failed_ms_ = started;
+      last_error_ = error;
+      std::cerr << "tavweb: " << error << "\n";
+    }
+    rebuilding_ = false;
+    ++generation_;
+    rebuilt_.notify_all();
   }
+}
+
+std::shared_ptr<const WebBoard::Snapshot> WebBoard::snapshot() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (current_ && clock_.monotonic_ms() - built_ms_ < opt_.refresh_ms) return current_;
+  // Another request has asked for a new look already: the last one answers meanwhile, so that
+  // no client waits for the files; only the very first look is waited for.
+  if (rebuilding_ && current_) return current_;
+  if (!rebuilding_) {
+    rebuilding_ = true;
+    read_wanted_ = true;
+    wanted_.notify_one();
+  }
+  const uint64_t generation = generation_;
+  rebuilt_.wait(lock, [&] { return generation_ != generation || stopping_; });
   // A key rebuild or a restore may keep the files away for a moment: the last look serves a
   // little longer; after that the clients learn that the office cannot be read.
-  std::cerr << "tavweb: " << error << "\n";
-  if (!current_ || started - built_ms_ > 10 * int64_t{opt_.refresh_ms} + 5000) throw OfficeUnreadable(error);
+  if (last_failed_ && (!current_ || failed_ms_ - built_ms_ > 10 * int64_t{opt_.refresh_ms} + 5000)) {
+    throw OfficeUnreadable(last_error_);
+  }
+  if (!current_) throw OfficeUnreadable("tavweb is stopping");
   return current_;
 }
 
@@ -214,6 +249,14 @@ void WebBoard::routes() {
   }
 
   s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    // Request threads run a step below the thread that reads the office: when more clients ask
+    // than the processors can answer, the reading thread still runs at once, and the shared
+    // lock it holds over a file while it reads it is never kept waiting behind them.
+    thread_local bool lowered = false;
+    if (!lowered) {
+      lowered = true;
+      ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kRequestNice);
+    }
     if (req.method != "GET" && req.method != "HEAD") {
       res.status = 405;
       res.set_header("Allow", "GET, HEAD");

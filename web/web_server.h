@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "storage/clock.h"
 #include "storage/file_io.h"
@@ -56,9 +57,10 @@ class WebBoard {
   bool serve();
   void stop();
 
-  // The cached look at the office, read again when it is older than refresh_ms (while one
-  // request reads it, the others get the look before); throws OfficeUnreadable when the office
-  // cannot be read and no recent look is at hand.
+  // The cached look at the office, read again (by a thread of its own) when it is older than
+  // refresh_ms: the request that finds it so waits for the new look, the others meanwhile get
+  // the one before. Throws OfficeUnreadable when the office cannot be read and no recent look is
+  // at hand.
   struct Snapshot;
   std::shared_ptr<const Snapshot> snapshot();
 
@@ -72,11 +74,23 @@ class WebBoard {
   std::unique_ptr<Server> server_;
   int port_ = 0;
 
+  // The thread that reads the office when a request finds the last look too old.
+  void refresh_loop();
+  std::shared_ptr<Snapshot> read_snapshot(std::string& error);
+
   std::mutex mutex_;
-  std::condition_variable rebuilt_;
-  bool rebuilding_ = false;
+  std::condition_variable wanted_;   // the reading thread waits here for a request
+  std::condition_variable rebuilt_;  // requests wait here for a new look
+  bool read_wanted_ = false;
+  bool rebuilding_ = false;          // asked for and not finished
+  bool stopping_ = false;
+  uint64_t generation_ = 0;          // reads finished, good or not
   std::shared_ptr<const Snapshot> current_;
-  int64_t built_ms_ = 0;  // when the current look was begun
+  int64_t built_ms_ = 0;             // when the current look was begun
+  bool last_failed_ = false;
+  int64_t failed_ms_ = 0;
+  std::string last_error_;
+  std::thread refresher_;
 };
 
 }  // namespace tav::web
