@@ -1,6 +1,8 @@
 // Reads one JSON object per line, as `tavdb add` takes records: members whose values are
-// strings, numbers, true/false or null. Nested arrays and objects are refused; so is anything
-// after the closing brace. Strings come back as UTF-8.
+// strings, numbers, true/false or null, every one as written and in its order (a name given
+// twice comes back twice, for the caller to refuse). Nested arrays and objects are refused; so
+// is anything after the closing brace. Strings come back as UTF-8. The reading is
+// nlohmann-json's.
 #pragma once
 
 #include <optional>
