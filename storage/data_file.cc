@@ -123,6 +123,10 @@ int DataFile::open_file(OpenMode mode, bool with_keys) {
                                                 def_.keys()[k].shape()));
     }
     if (rc == 0 && with_keys) rc = open_keys();
+    keys_open_ = rc == 0 && with_keys;
+    if (keys_open_ && interrupted_) {
+      Locked again(*this);  // the keys are open now: mend what the last change left
+    }
   } catch (const EngineStop&) {
     close_files();  // a file that stopped the program while opening is not open
     throw;
@@ -210,6 +214,8 @@ void DataFile::close_files() {
   memo_file_.reset();
   if (fd_ >= 0) engine_.io().close(fd_);  // also drops the sharing lock
   fd_ = -1;
+  keys_open_ = false;
+  interrupted_ = false;
   mode_ = OpenMode::kClosed;
   read_only_ = false;
 }
@@ -353,6 +359,7 @@ void DataFile::unlock_header() {
   if (!header_locked_) return;
   engine_.io().unlock(fd_, 0, 1);
   header_locked_ = false;
+  changing_ = false;  // a change never outlives the lock; what it left unfinished stays marked
 }
 
 void DataFile::load_header() {
@@ -363,8 +370,27 @@ void DataFile::load_header() {
     if (Disk(engine_, fd_, path_).read(&h, sizeof h, 0) < sizeof h || h.signature != kDataSignature) {
       stop(kInvalidDataFile);
     }
-    if (!(h.flags & kFlagLocked) && h.txn_marker == 0) {
+    bool ours = h.txn_marker == kChangeMarker;
+    if (!(h.flags & kFlagLocked) && (h.txn_marker == 0 || (ours && (changing_ || read_only_)))) {
+      notice_mends(h);
       hdr_ = h;
+      return;
+    }
+    if (!(h.flags & kFlagLocked) && ours) {
+      // The marker is only ever set under the lock this station now holds: the change that set
+      // it was cut short. Mending is a change, so it takes the lock alone.
+      if (header_lock_kind_ == LockKind::kShared) {
+        unlock_header();
+        lock_header(LockKind::kExclusive);
+        continue;
+      }
+      notice_mends(h);
+      hdr_ = h;
+      if (keys_ready()) {
+        mend(true);
+      } else {
+        interrupted_ = true;  // the open, or BUILD, mends once it has the keys in hand
+      }
       return;
     }
     // Another station's whole-file lock or transaction: wait until it is over, or, with a retry
@@ -398,8 +424,33 @@ void DataFile::load_header() {
 
 void DataFile::write_header() {
   hdr_.flags = static_cast<uint16_t>(hdr_.flags & ~kFlagLocked);
-  hdr_.txn_marker = hdr_.txn_stamp_lo = hdr_.txn_stamp_hi = 0;
+  hdr_.txn_marker = changing_ ? kChangeMarker : 0;
+  hdr_.txn_stamp_lo = 0;  // txn_stamp_hi counts the mends and stays
   Disk(engine_, fd_, path_).write(&hdr_, sizeof hdr_, 0);
+}
+
+void DataFile::begin_change_marked(bool with_header) {
+  changing_ = true;
+  if (with_header) {
+    write_header();
+  } else {
+    hdr_.txn_marker = kChangeMarker;
+    Disk(engine_, fd_, path_).write(&hdr_.txn_marker, 4, kTxnMarkerOffset);
+  }
+}
+
+void DataFile::end_change_marked() {
+  hdr_.txn_marker = 0;
+  Disk(engine_, fd_, path_).write(&hdr_.txn_marker, 4, kTxnMarkerOffset);
+  changing_ = false;
+}
+
+void DataFile::notice_mends(const DataHeader& h) {
+  if (h.txn_stamp_hi == mends_seen_) return;
+  mends_seen_ = h.txn_stamp_hi;
+  for (auto& k : keys_) {
+    if (k) k->forget_hints();
+  }
 }
 
 DataHeader DataFile::header_on_disk() {
@@ -664,9 +715,6 @@ void DataFile::ADD() {
     }
   }
 
-  uint32_t link = 0;
-  if (memo_ && memo_file_) link = memo_file_->write(memo_, def_.memo_length());
-
   uint32_t r = 0;
   if ((hdr_.flags & kFlagReuse) && hdr_.free_head != 0 && hdr_.free_head <= hdr_.records) {
     SlotPrefix head = read_prefix(hdr_.free_head);
@@ -677,18 +725,20 @@ void DataFile::ADD() {
     }
   }
   if (r == 0) r = ++hdr_.records;
-
-  write_slot(r, SlotPrefix{kStatusNew, link});
-
   hdr_.last_live = std::max(uint32_t{hdr_.last_live}, r);
   if (hdr_.first_live == 0 || hdr_.first_live > r) hdr_.first_live = r;
-  write_header();
 
+  // The new counts go out first, marked, so that a change cut short anywhere after is found.
+  begin_change_marked(true);
+  uint32_t link = 0;
+  if (memo_ && memo_file_) link = memo_file_->write(memo_, def_.memo_length());
+  write_slot(r, SlotPrefix{kStatusNew, link});
   for (size_t k = 0; k < keys.size(); ++k) {
     if (!entry[k]) continue;
     KeyFile& kf = key(static_cast<int>(k));
     key_check(kf, kf.insert(values[k].data(), r));
   }
+  end_change_marked();
   current_ = r;
 }
 
@@ -724,16 +774,21 @@ void DataFile::PUT() {
 
   uint32_t link = old.prefix.link;
   uint32_t old_memo = 0;  // released once the slot no longer names it
+  bool memo_changed = false;
   if (memo_ && memo_file_) {
     std::vector<uint8_t> stored(def_.memo_length());
     int rc = memo_file_->read(link, stored.data(), stored.size());
-    if (rc != 0 || std::memcmp(stored.data(), memo_, stored.size()) != 0) {
-      // The new text goes to other blocks and the old ones are freed after the slot is
-      // written: a failure or a stop in between leaves unused blocks, never a record whose
-      // memo runs into the free list.
-      if (rc == 0) old_memo = link;
-      link = memo_file_->write(memo_, def_.memo_length());
-    }
+    memo_changed = rc != 0 || std::memcmp(stored.data(), memo_, stored.size()) != 0;
+    if (memo_changed && rc == 0) old_memo = link;
+  }
+  // A change of the slot alone is one write, whole or not at all to every reader of the keys;
+  // anything more is marked.
+  bool marked = memo_changed || std::find(changed.begin(), changed.end(), true) != changed.end();
+  if (marked) begin_change_marked(false);
+  if (memo_changed) {
+    // The new text goes to other blocks and the old ones are freed after the slot is written:
+    // a record's memo never runs into the free list.
+    link = memo_file_->write(memo_, def_.memo_length());
   }
 
   write_slot(n, SlotPrefix{static_cast<uint8_t>(old.prefix.status | kStatusChanged), link});
@@ -750,6 +805,7 @@ void DataFile::PUT() {
       key_check(kf, kf.insert(after[k].data(), n));
     }
   }
+  if (marked) end_change_marked();
 }
 
 void DataFile::DELETE() {
@@ -761,11 +817,6 @@ void DataFile::DELETE() {
 
   uint32_t memo_link = memo_file_ ? old.prefix.link : 0;
   SlotPrefix p{static_cast<uint8_t>((old.prefix.status | kStatusDeleted) & ~kStatusHeld), hdr_.free_head};
-  write_prefix(n, p);
-  hdr_.free_head = n;
-  ++hdr_.deleted;
-  if (held_ == n) held_ = 0;
-
   if (n == hdr_.last_live) {
     uint32_t m = n - 1;
     while (m >= 1 && (read_prefix(m).status & kStatusDeleted)) --m;
@@ -776,7 +827,12 @@ void DataFile::DELETE() {
     while (m <= hdr_.records && (read_prefix(m).status & kStatusDeleted)) ++m;
     hdr_.first_live = m <= hdr_.records ? m : 0;
   }
-  write_header();
+  hdr_.free_head = n;
+  ++hdr_.deleted;
+
+  begin_change_marked(true);
+  write_prefix(n, p);
+  if (held_ == n) held_ = 0;
 
   if (memo_link != 0) memo_file_->release(memo_link, def_.memo_length());
   const auto& keys = def_.keys();
@@ -785,6 +841,7 @@ void DataFile::DELETE() {
     KeyFile& kf = key(static_cast<int>(k));
     key_check(kf, kf.remove(encode_key(keys[k], old.data.data()).data(), n));
   }
+  end_change_marked();
 }
 
 // ---------------------------------------------------------------------------------------------

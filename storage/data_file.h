@@ -207,7 +207,26 @@ class DataFile {
   void lock_header(LockKind kind = LockKind::kExclusive);
   void unlock_header();
   void load_header();
+  // Writes the header; during a change it carries the change marker.
   void write_header();
+
+  // A change that touches more than one place (the header, a slot, the memo, key nodes) is
+  // marked in the header for as long as it runs: begin_change_marked() sets the marker, with
+  // the header when `with_header` (ADD and DELETE rewrite it anyway) or alone, and
+  // end_change_marked() clears it once everything is written. A writer that dies or whose
+  // disk refuses a write in between leaves the marker for the next station to find.
+  void begin_change_marked(bool with_header);
+  void end_change_marked();
+  // The next station's part: the header counts, the free chain, the memo's free list and every
+  // key made consistent with the slots, which are the authority; then the marker is cleared and
+  // the mend counted. Keys are rebuilt in place when `with_keys` (they must be open).
+  void mend(bool with_keys);
+  bool keys_ready() const { return keys_open_; }
+  // Copies of key nodes are dropped when the file was mended since this station last looked.
+  void notice_mends(const DataHeader& h);
+  // Rebuilds the listed keys from the slots; BUILD closes them first and makes them anew,
+  // a mend rewrites them in place under the other stations' open files. 40 on duplicates.
+  int rebuild_keys_locked(const std::vector<size_t>& building, bool anew);
 
   off_t slot_offset(uint32_t n) const;
   void read_slot(uint32_t n, Slot& slot);
@@ -262,6 +281,10 @@ class DataFile {
 
   DataHeader hdr_{};  // as read by this operation
   bool header_locked_ = false;
+  bool keys_open_ = false;    // every maintained key is open
+  bool changing_ = false;     // this station's marked change is under way
+  bool interrupted_ = false;  // an interrupted change was seen before the keys were open
+  uint32_t mends_seen_ = 0;
   LockKind header_lock_kind_ = LockKind::kExclusive;
 
   uint32_t current_ = 0;

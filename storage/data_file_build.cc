@@ -11,6 +11,7 @@
 #include "storage/disk.h"
 #include "storage/file_name.h"
 #include "storage/key_encoding.h"
+#include "storage/memo_file.h"
 
 namespace tav::storage {
 
@@ -78,11 +79,23 @@ void DataFile::build_keys(int only) {
     return;
   }
   Locked lock(*this);
+  // A change cut short before this open had its keys: the slots are put right first, so that
+  // the keys are built from what the file really holds.
+  if (interrupted_) mend(false);
   const auto& keys = def_.keys();
   std::vector<size_t> building;
   for (size_t k = 0; k < keys.size(); ++k) {
     if (only >= 0 ? k == static_cast<size_t>(only) : maintained(static_cast<int>(k))) building.push_back(k);
   }
+  int rc = rebuild_keys_locked(building, true);
+  // The keys not rebuilt here must open as they are.
+  int opened = open_keys();
+  keys_open_ = opened == 0;
+  engine_.set_error(rc == kDuplicateKey ? rc : opened);
+}
+
+int DataFile::rebuild_keys_locked(const std::vector<size_t>& building, bool anew) {
+  const auto& keys = def_.keys();
   std::vector<Collected> got(keys.size());
   for (size_t k : building) got[k].length = keys[k].length;
 
@@ -137,14 +150,77 @@ void DataFile::build_keys(int only) {
     sorted.reserve(order.size());
     for (size_t i : order) sorted.push_back(KeyEntryRef{c.value(i), c.records[i]});
     KeyFile& kf = key(static_cast<int>(k));
-    kf.close();  // a closed key is made anew by the build
+    if (anew) kf.close();  // a closed key is made anew by the build
     key_check(kf, kf.build(sorted));
   }
+  return report.any() ? kDuplicateKey : 0;
+}
 
-  // The keys not rebuilt here must open as they are.
-  int rc = open_keys();
-  if (report.any()) rc = kDuplicateKey;
-  engine_.set_error(rc);
+void DataFile::mend(bool with_keys) {
+  Disk disk(engine_, fd_, path_);
+  const size_t slot = hdr_.slot_length;
+  // Slots the header counts but the file does not hold (an append cut short) are not there.
+  off_t size = disk.size();
+  off_t start = static_cast<off_t>(hdr_.data_start);
+  uint32_t fit = size > start ? static_cast<uint32_t>((size - start) / static_cast<off_t>(slot)) : 0;
+  const uint32_t n = std::min<uint32_t>(hdr_.records, fit);
+  hdr_.records = n;
+
+  std::vector<SlotPrefix> prefix(size_t{n} + 1);
+  const uint32_t per_read = static_cast<uint32_t>(std::max<size_t>(1, (256 * 1024) / slot));
+  std::vector<uint8_t> chunk;
+  for (uint32_t first = 1; first <= n; first += per_read) {
+    uint32_t count = std::min(per_read, n - first + 1);
+    chunk.resize(size_t{count} * slot);
+    if (disk.read(chunk.data(), chunk.size(), slot_offset(first)) < chunk.size()) stop(kInvalidDataFile);
+    for (uint32_t i = 0; i < count; ++i) std::memcpy(&prefix[first + i], chunk.data() + size_t{i} * slot, kSlotPrefixSize);
+  }
+  auto deleted = [&](uint32_t r) { return (prefix[r].status & kStatusDeleted) != 0; };
+
+  // The free chain: as far as it is sound, in the order the deletes left it, then every deleted
+  // slot the cut-short change left out of it.
+  std::vector<uint32_t> chain;
+  std::vector<bool> chained(size_t{n} + 1, false);
+  for (uint32_t r = hdr_.free_head; r != 0 && r <= n && deleted(r) && !chained[r]; r = prefix[r].link) {
+    chain.push_back(r);
+    chained[r] = true;
+  }
+  for (uint32_t r = n; r >= 1; --r) {
+    if (deleted(r) && !chained[r]) chain.push_back(r);
+  }
+  for (size_t i = 0; i < chain.size(); ++i) {
+    uint32_t want = i + 1 < chain.size() ? chain[i + 1] : 0;
+    SlotPrefix& p = prefix[chain[i]];
+    if (p.link != want) {
+      p.link = want;
+      write_prefix(chain[i], p);
+    }
+  }
+  hdr_.free_head = chain.empty() ? 0 : chain.front();
+  hdr_.deleted = static_cast<uint32_t>(chain.size());
+  hdr_.first_live = hdr_.last_live = 0;
+  std::vector<uint32_t> memos;
+  for (uint32_t r = 1; r <= n; ++r) {
+    if (deleted(r)) continue;
+    if (hdr_.first_live == 0) hdr_.first_live = r;
+    hdr_.last_live = r;
+    if (prefix[r].link != 0) memos.push_back(prefix[r].link);
+  }
+  if (memo_file_) memo_file_->mend(memos, def_.memo_length());
+
+  if (with_keys) {
+    std::vector<size_t> all;
+    for (size_t k = 0; k < def_.keys().size(); ++k) {
+      if (maintained(static_cast<int>(k))) all.push_back(k);
+    }
+    rebuild_keys_locked(all, false);  // duplicates, if any, are reported in NAME.BLD
+    for (size_t k : all) key(static_cast<int>(k)).forget_hints();
+  }
+  ++hdr_.txn_stamp_hi;
+  mends_seen_ = hdr_.txn_stamp_hi;
+  changing_ = false;
+  interrupted_ = false;
+  write_header();
 }
 
 }  // namespace tav::storage

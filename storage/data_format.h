@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include <sys/types.h>
+
 namespace tav::storage {
 
 constexpr uint16_t kDataSignature = 0x5654;  // bytes "TV"
@@ -17,6 +19,14 @@ constexpr int kSlotPrefixSize = 5;
 constexpr int kMemoHeaderSize = 6;
 constexpr int kMemoBlockSize = 256;
 constexpr int kMemoTextPerBlock = 252;
+
+// The header's transaction marker while a station is in the middle of a change (bytes "CHNG").
+// A station that holds the header lock and finds it set knows the change was cut short (the
+// writer died or its disk refused a write) and mends the file before it goes on. Any other
+// nonzero marker is foreign and waited out. The transaction stamp's second half counts the
+// mends done on the file, so that stations know their copies of key nodes are stale.
+constexpr uint32_t kChangeMarker = 0x474E4843;
+constexpr off_t kTxnMarkerOffset = 71;
 
 // Slot status bits.
 constexpr uint8_t kStatusNew = 0x01;

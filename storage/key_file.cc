@@ -90,6 +90,8 @@ void KeyFile::close() {
   hints_->clear();
 }
 
+void KeyFile::forget_hints() { hints_->clear(); }
+
 int KeyFile::start(KeyTree& tree, bool writing) {
   if (fd_ < 0) return kFileNotOpen;
   if (writing && read_only_) return kAccessDenied;

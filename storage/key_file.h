@@ -125,6 +125,9 @@ class KeyFile {
   int position(uint32_t& pos);
   int entry_at(uint32_t n, uint32_t& record);
 
+  // Drops the copies of inner nodes: the key was rebuilt by another station.
+  void forget_hints();
+
   // Rewrites the whole file bottom-up from entries already sorted by (value, record). A closed
   // key is created; either way it is left open for reading and writing.
   int build(const std::vector<KeyEntryRef>& sorted);

@@ -140,4 +140,33 @@ void MemoFile::release(uint32_t first, size_t len) {
   write_free_head(head);
 }
 
+void MemoFile::mend(const std::vector<uint32_t>& live, size_t len) {
+  Disk disk(engine_, fd_, path_);
+  off_t size = disk.size();
+  if (size > kMemoHeaderSize && (size - kMemoHeaderSize) % kMemoBlockSize != 0) {
+    disk.resize(block_offset(block_count() + 2));  // a torn block at the end, made whole
+  }
+  const uint32_t count = block_count();
+  std::vector<bool> used(size_t{count} + 1, false);
+  for (uint32_t first : live) {
+    uint32_t block = first;
+    for (size_t i = 0; i < blocks_for(len) && block != 0 && block <= count && !used[block]; ++i) {
+      used[block] = true;
+      uint32_t next = 0;
+      if (disk.read(&next, 4, block_offset(block)) < 4) break;
+      block = next;
+    }
+  }
+  // Chained upwards, so that the lowest free block is taken first.
+  uint32_t head = 0;
+  for (uint32_t b = count; b >= 1; --b) {
+    if (used[b]) continue;
+    uint32_t next = 0;
+    disk.read(&next, 4, block_offset(b));
+    if (next != head) disk.write(&head, 4, block_offset(b));
+    head = b;
+  }
+  if (head != read_free_head()) write_free_head(head);
+}
+
 }  // namespace tav::storage

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "storage/engine.h"
 
@@ -35,6 +36,10 @@ class MemoFile {
   uint32_t write(const uint8_t* buf, size_t len);
   // Pushes the blocks of the memo that starts at `first` onto the free list.
   void release(uint32_t first, size_t len);
+
+  // After an interrupted change: every block that no live memo uses (their first blocks are
+  // `live`, memos of `len` bytes) goes on the free list, and a torn last block is padded.
+  void mend(const std::vector<uint32_t>& live, size_t len);
 
   static size_t blocks_for(size_t len) { return (len + 251) / 252; }
 

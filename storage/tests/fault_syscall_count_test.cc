@@ -75,7 +75,9 @@ TEST_F(SyscallCount, EachOperationMakesExactlyItsCalls) {
   auto nothing = [] {};
   // In the logs: every operation takes the header lock and re-reads the 85-byte header; a key
   // re-reads its 35-byte header, then root, inner node and leaf (three levels here); an inner
-  // node this station has read before is not read again.
+  // node this station has read before is not read again. A change that writes more than the
+  // slot is marked in the header while it runs: the marker goes out with the header that ADD
+  // and DELETE write anyway, or alone (4 bytes) for PUT, and is cleared (4 bytes) at the end.
   std::vector<Case> cases = {
       {"GET by number", nothing, [&] { f.GET(1000); }, {0, 0, 2, 0, 1, 1, 0, 0, 0}},
       {"GET by key", [&] { fill_signout(f, 1234); }, [&] { f.GET(f.TIME_KEY); }, {0, 0, 6, 0, 1, 1, 0, 0, 0}},
@@ -86,17 +88,17 @@ TEST_F(SyscallCount, EachOperationMakesExactlyItsCalls) {
       {"PUT, no key changed", [&] { f.RETURN_DATE = 72500; }, [&] { f.PUT(); }, {0, 0, 2, 1, 1, 1, 0, 0, 0}},
       // Each key: one descent finds the old entry's place and the new one's (the same leaf
       // here), the leaf is written once, and the key header, whose count has not changed, not
-      // at all. TIME_KEY's inner node is remembered from the GETs.
+      // at all. TIME_KEY's inner node is remembered from the GETs. Marker set and cleared.
       {"PUT, both keys changed", [&] { f.OUT_TIME = f.OUT_TIME + 1; }, [&] { f.PUT(); },
-       {0, 0, 9, 3, 1, 1, 0, 0, 0}},
+       {0, 0, 9, 5, 1, 1, 0, 0, 0}},
       // The slot and header written, then each key: a descent and the leaf and key header
       // written (PERSON_KEY's leaf splits here: the file's size for the new node's place, the
       // new node, the parent and the neighbours written).
-      {"ADD, appended", [&] { fill_signout(f, kRecords + 1); }, [&] { f.ADD(); }, {0, 0, 9, 9, 1, 1, 0, 0, 1}},
-      {"DELETE", [&] { f.GET(500); }, [&] { f.DELETE(); }, {0, 0, 9, 7, 1, 1, 0, 0, 0}},
+      {"ADD, appended", [&] { fill_signout(f, kRecords + 1); }, [&] { f.ADD(); }, {0, 0, 9, 10, 1, 1, 0, 0, 1}},
+      {"DELETE", [&] { f.GET(500); }, [&] { f.DELETE(); }, {0, 0, 9, 8, 1, 1, 0, 0, 0}},
       // As appending, plus the free slot's prefix read to make sure it is deleted.
       {"ADD, reusing the deleted slot", [&] { fill_signout(f, 500); }, [&] { f.ADD(); },
-       {0, 0, 9, 6, 1, 1, 0, 0, 0}},
+       {0, 0, 9, 7, 1, 1, 0, 0, 0}},
       // Header, key header, the current leaf again, the slot.
       {"NEXT in key order",
        [&] {
@@ -112,7 +114,7 @@ TEST_F(SyscallCount, EachOperationMakesExactlyItsCalls) {
          f.GET(1000);
          f.OUT_DATE = f.OUT_DATE + 750;
        },
-       [&] { f.PUT(); }, {0, 0, 11, 5, 1, 1, 0, 0, 0}},
+       [&] { f.PUT(); }, {0, 0, 11, 7, 1, 1, 0, 0, 0}},
   };
   for (const Case& c : cases) {
     c.prepare();
