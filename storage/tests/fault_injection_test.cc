@@ -1,8 +1,11 @@
-// Every write operation (ADD, PUT, DELETE, with both keys and the memo) with the k-th I/O call
-// failing, for k = 1, 2, ... until the operation gets through untouched; and with the station
-// dying (or the machine losing writes) after its first k writes. After each: the operation did
-// not report success for a failed call, no lock is left behind, check passes or names what
-// rebuild then mends, and no record acknowledged before is lost or changed.
+// Every write operation (ADD, PUT with and without key changes, DELETE, with both keys and the
+// memo, on trees three levels deep) with the k-th I/O call failing, for k = 1, 2, ... until the
+// operation gets through untouched; and with the station dying (or the machine losing writes)
+// after its first k writes. After each: no lock is left behind; another station, while the
+// failed one still has the file open, finds what was cut short, mends it and makes its own
+// change; check then finds nothing wrong, without any rebuild; no record acknowledged before is
+// lost or changed; the target is as it was or as written, and as written when the operation
+// reported success.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -25,7 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uint32_t kBaseRecords = 150;  // both keys two levels deep, leaves near full
+constexpr uint32_t kBaseRecords = 700;  // PERSON_KEY three levels deep, TIME_KEY two
 
 struct Image {
   std::vector<uint8_t> record;
@@ -65,6 +68,11 @@ class FaultInjection : public ::testing::Test {
       f.GET(r);
       f.DELETE();
     }
+    KeyHeader person{}, time{};
+    ASSERT_EQ(f.key_file(1).read_header(person), 0);
+    ASSERT_EQ(f.key_file(0).read_header(time), 0);
+    ASSERT_GE(person.depth, 3);
+    ASSERT_GE(time.depth, 2);
     f.SET();
     for (f.NEXT(); e.error_code() == 0; f.NEXT()) acknowledged[f.POINTER()] = image_of(f);
     f.CLOSE();
@@ -87,18 +95,37 @@ class FaultInjection : public ::testing::Test {
     return rc == 0;
   }
 
-  // check passes, or rebuild mends what it names; then the records are what they should be.
-  void judge(const Operation& op, const Image& after_op, const std::string& trace) {
+  struct Outcome {
+    bool failed = false;
+    bool fault_fired = false;
+    Image intended;
+  };
+
+  // Another station's next change, made while the failed station still has the file open.
+  void next_station_adds(const std::string& trace) {
+    SCOPED_TRACE(trace);
+    Engine e(posix_io(), clock);
+    SignoutMemoFile g(e, path());
+    g.SHARE();
+    ASSERT_EQ(e.error_code(), 0);
+    fill_signout(g, 7000);
+    g.NOTE = "the next station's";
+    try {
+      g.ADD();
+    } catch (const EngineStop& stop) {
+      FAIL() << "the next station stopped: " << stop.what();
+    }
+    ASSERT_EQ(e.error_code(), 0) << e.error_text();
+    next_added = image_of(g);
+    next_record = g.POINTER();
+  }
+
+  // check passes as the files are; then the records are what they should be.
+  void judge(const Operation& op, const Outcome& o, const std::string& trace) {
     SCOPED_TRACE(trace);
     tools::CheckResult c = tools::check_file(posix_io(), path());
     ASSERT_FALSE(c.could_not_run);
-    if (!c.problems.empty()) {
-      Engine e(posix_io(), clock);
-      tools::RepairResult r = tools::rebuild_file(e, path());
-      ASSERT_EQ(r.error, 0) << r.message;
-      tools::CheckResult again = tools::check_file(posix_io(), path());
-      ASSERT_TRUE(again.problems.empty()) << c.problems.front() << " / after rebuild: " << again.problems.front();
-    }
+    ASSERT_TRUE(c.problems.empty()) << c.problems.size() << " problem(s), e.g. " << c.problems.front();
     Engine e(posix_io(), clock);
     SignoutMemoFile f(e, path());
     f.SHARE();
@@ -106,36 +133,48 @@ class FaultInjection : public ::testing::Test {
     std::map<int32_t, Image> now;
     f.SET();
     for (f.NEXT(); e.error_code() == 0; f.NEXT()) now[f.POINTER()] = image_of(f);
+    // Every record is found by both keys as well.
+    for (Key* k : {&f.TIME_KEY, &f.PERSON_KEY}) {
+      size_t by_key = 0;
+      f.SET(*k);
+      for (f.NEXT(); e.error_code() == 0; f.NEXT()) ++by_key;
+      EXPECT_EQ(by_key, now.size());
+    }
+    // The next station's record, which may have taken the slot a DELETE freed.
+    auto mine = now.find(next_record);
+    ASSERT_NE(mine, now.end()) << "the next station's record is missing";
+    EXPECT_TRUE(mine->second == next_added) << "the next station's record is not what it added";
+    now.erase(mine);
+    bool target_reused = next_record == op.target;
     for (const auto& [r, im] : acknowledged) {
       if (r == op.target) continue;
       auto it = now.find(r);
       ASSERT_NE(it, now.end()) << "record " << r << " lost";
       ASSERT_TRUE(it->second == im) << "record " << r << " changed";
     }
+    size_t added_there = 0;
+    for (const auto& [r, im] : now) {
+      if (acknowledged.count(r)) continue;
+      EXPECT_EQ(op.target, 0) << "record " << r << " appeared";
+      EXPECT_TRUE(im == o.intended) << "added record " << r << " is not what was added";
+      ++added_there;
+    }
     if (op.target != 0) {
-      auto it = now.find(op.target);
+      auto it = target_reused ? now.end() : now.find(op.target);
       bool old_version = it != now.end() && it->second == acknowledged.at(op.target);
-      bool new_version = it == now.end() ? after_op.record.empty() : it->second == after_op;
+      bool new_version = it == now.end() ? o.intended.record.empty() : it->second == o.intended;
       EXPECT_TRUE(old_version || new_version) << "record " << op.target << " is neither as it was nor as written";
+      if (!o.failed) EXPECT_TRUE(new_version) << "reported written, but record " << op.target << " is as it was";
     } else {
-      // An ADD leaves its record once, whole, or not at all.
-      size_t extra = now.size() - (acknowledged.size());
-      EXPECT_LE(extra, 1u);
-      for (const auto& [r, im] : now) {
-        if (!acknowledged.count(r)) {
-          EXPECT_TRUE(im == after_op) << "added record " << r << " is not what was added";
-        }
-      }
+      // An ADD leaves its record once, whole, or not at all; once it reported success, there.
+      EXPECT_LE(added_there, 1u);
+      if (!o.failed) EXPECT_EQ(added_there, 1u) << "reported added, but not there";
     }
   }
 
-  // Runs `op` on a fresh copy with `arm` applied after preparing; returns whether it reported
+  // Runs `op` on a fresh copy with `arm` applied after preparing; then another station makes a
+  // change while the failed one still has the file open. Says whether the operation reported
   // failure, and the image of the target as the operation meant to write it.
-  struct Outcome {
-    bool failed = false;
-    bool fault_fired = false;
-    Image intended;
-  };
   Outcome attempt(const Operation& op, const std::function<void(FaultyIo&)>& arm, const std::string& trace) {
     fresh_copy();
     FaultyIo io;
@@ -156,6 +195,7 @@ class FaultInjection : public ::testing::Test {
       }
       out.fault_fired = io.fault_fired() || io.crashed();
       EXPECT_TRUE(header_lock_free()) << trace << ": the header lock is still held";
+      if (out.fault_fired) next_station_adds(trace);
       io.heal();
     }
     return out;
@@ -177,6 +217,12 @@ class FaultInjection : public ::testing::Test {
            f.NOTE = "a different memo";
          },
          [](SignoutMemoFile& f) { f.PUT(); }},
+        {"PUT of the memo alone", 42,
+         [](SignoutMemoFile& f) {
+           f.GET(42);
+           f.NOTE = std::string(290, 'm');
+         },
+         [](SignoutMemoFile& f) { f.PUT(); }},
         {"PUT of one field", 41,
          [](SignoutMemoFile& f) {
            f.GET(41);
@@ -190,9 +236,11 @@ class FaultInjection : public ::testing::Test {
   FakeClock clock;
   ScratchDir base, work;
   std::map<int32_t, Image> acknowledged;
+  Image next_added;
+  int32_t next_record = 0;
 };
 
-TEST_F(FaultInjection, AFailedCallIsNeverReportedAsSuccessAndLosesNothing) {
+TEST_F(FaultInjection, AFailedCallLeavesNothingTheNextStationDoesNotMend) {
   const std::vector<IoCall> counted = {IoCall::kOpen, IoCall::kPread, IoCall::kPwrite, IoCall::kTruncate,
                                        IoCall::kSize};
   for (const Operation& op : operations()) {
@@ -206,8 +254,7 @@ TEST_F(FaultInjection, AFailedCallIsNeverReportedAsSuccessAndLosesNothing) {
           EXPECT_FALSE(o.failed) << trace;
           break;
         }
-        EXPECT_TRUE(o.failed) << trace << ": reported success";
-        judge(op, o.intended, trace);
+        judge(op, o, trace);
         if (HasFatalFailure()) return;
       }
       EXPECT_GT(k, 3) << op.name;  // the operation did make calls
@@ -247,8 +294,10 @@ TEST_F(FaultInjection, ACrashAfterAnyWriteIsFoundAndMended) {
         if (!o.fault_fired) break;
         if (mode == Crash::kDie) {
           EXPECT_TRUE(o.failed) << trace << ": reported success";
+        } else {
+          o.failed = true;  // what the machine lost after it said so may be gone
         }
-        judge(op, o.intended, trace);
+        judge(op, o, trace);
         if (HasFatalFailure()) return;
       }
     }
