@@ -197,6 +197,16 @@ class FaultInjection : public ::testing::Test {
       EXPECT_TRUE(header_lock_free()) << trace << ": the header lock is still held";
       if (out.fault_fired) next_station_adds(trace);
       io.heal();
+      // The failed station goes on, through copies of key nodes the mend made stale.
+      const Image& known = acknowledged.at(500);
+      std::memcpy(f.record_bytes(), known.record.data(), known.record.size());
+      try {
+        f.GET(f.PERSON_KEY);
+        EXPECT_EQ(e.error_code(), 0) << trace << ": the failed station's next GET";
+        EXPECT_EQ(f.POINTER(), 500) << trace;
+      } catch (const EngineStop& stop) {
+        ADD_FAILURE() << trace << ": the failed station's next GET stopped: " << stop.what();
+      }
     }
     return out;
   }
