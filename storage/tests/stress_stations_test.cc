@@ -1,7 +1,9 @@
 // Many station processes change the same two files at once while a controller kills some of them
-// with SIGKILL at random moments and starts others. Afterwards: check finds nothing wrong in a
-// file no station was killed in the middle of changing, and nothing at all after rebuild; every
-// acknowledged ADD that no one deleted is there, and no record is there that no one added.
+// with SIGKILL at random moments and starts others. No surviving station ever stops: the next
+// station to take a file's lock after a kill mends what the killed one left. Afterwards, once
+// one more station has opened each file (as the next board would), check finds nothing wrong
+// without any rebuild; every acknowledged ADD that no one deleted is there, and no record is
+// there that no one added.
 //
 // The quick run is part of the test suite; scripts/stress.sh runs the long one by setting
 // TAV_STRESS_STATIONS (default 4 here, 8 there) and TAV_STRESS_OPS (operations per station).
@@ -76,7 +78,7 @@ std::multiset<std::string> live_tags(const std::string& path) {
   return tags;
 }
 
-TEST(StressStations, KilledStationsLeaveNothingThatCheckAndRebuildMiss) {
+TEST(StressStations, KilledStationsLeaveNothingTheNextStationDoesNotMend) {
   const long stations = env_or("TAV_STRESS_STATIONS", 4);
   const long ops = env_or("TAV_STRESS_OPS", 1500);
   ScratchDir dir;
@@ -181,27 +183,32 @@ TEST(StressStations, KilledStationsLeaveNothingThatCheckAndRebuildMiss) {
             << " acknowledged changes; interrupted files:";
   for (const auto& f : interrupted) std::cout << " " << f;
   std::cout << "\n";
-  // A station may stop on a file only when another was killed in the middle of changing it.
   for (const LogLine& stop : stops) {
-    std::cout << "a station stopped on " << stop.file << " with error " << stop.record << "\n";
-    EXPECT_TRUE(killed_in.count(stop.file)) << "engine stop " << stop.record << " on a file no kill damaged";
+    ADD_FAILURE() << "a surviving station stopped on " << stop.file << " with error " << stop.record;
   }
 
   for (const std::string name : {"SGNMEMO.DAT", "SGNTEST.DAT"}) {
     SCOPED_TRACE(name);
     std::string path = dir.file(name);
-    tools::CheckResult c = tools::check_file(posix_io(), path);
-    if (!interrupted.count(name)) {
-      EXPECT_TRUE(c.problems.empty()) << c.problems.front();
-    } else if (!c.problems.empty()) {
-      std::cout << name << ": " << c.problems.size() << " problem(s) before rebuild, e.g. " << c.problems.front()
-                << "\n";
+    {
+      // The next station: whatever the last kill left, its first operation mends.
+      Engine e;
+      SignoutFile f(e, path);
+      if (name == std::string("SGNMEMO.DAT")) {
+        SignoutMemoFile m(e, path);
+        m.SHARE();
+        ASSERT_EQ(e.error_code(), 0);
+        m.RECORDS();
+        std::cout << name << ": " << m.header_on_disk().txn_stamp_hi << " mend(s)\n";
+      } else {
+        f.SHARE();
+        ASSERT_EQ(e.error_code(), 0);
+        f.RECORDS();
+        std::cout << name << ": " << f.header_on_disk().txn_stamp_hi << " mend(s)\n";
+      }
     }
-    Engine e;
-    tools::RepairResult r = tools::rebuild_file(e, path);
-    ASSERT_EQ(r.error, 0) << r.message;
-    tools::CheckResult after = tools::check_file(posix_io(), path);
-    EXPECT_TRUE(after.problems.empty()) << after.problems.front();
+    tools::CheckResult c = tools::check_file(posix_io(), path);
+    EXPECT_TRUE(c.problems.empty()) << c.problems.size() << " problem(s), e.g. " << c.problems.front();
 
     // Every acknowledged ADD not deleted since is there; nothing is there that was never added.
     std::multiset<std::string> tags = live_tags(path);
