@@ -124,9 +124,7 @@ int DataFile::open_file(OpenMode mode, bool with_keys) {
     }
     if (rc == 0 && with_keys) rc = open_keys();
     keys_open_ = rc == 0 && with_keys;
-    if (keys_open_ && interrupted_) {
-      Locked again(*this);  // the keys are open now: mend what the last change left
-    }
+    if (keys_open_) rc = check_keys_at_open();
   } catch (const EngineStop&) {
     close_files();  // a file that stopped the program while opening is not open
     throw;
@@ -197,10 +195,28 @@ int DataFile::open_keys() {
   for (size_t k = 0; k < keys_.size(); ++k) {
     if (!maintained(static_cast<int>(k)) || keys_[k]->is_open()) continue;
     int rc = keys_[k]->open(read_only_);
-    if (rc == kInvalidKeyFile || rc == kInvalidKeyDeclaration) {
-      stop(keys_[k]->path(), rc);
-    }
+    // A key file whose header is damaged or disagrees with the data file's declaration of the
+    // key is made anew from the records, as a missing one is.
+    if (rc == kInvalidKeyFile || rc == kInvalidKeyDeclaration) return kKeyFileMustBeRebuilt;
     if (rc != 0) return rc;
+  }
+  return 0;
+}
+
+std::vector<size_t> DataFile::maintained_keys() const {
+  std::vector<size_t> out;
+  for (size_t k = 0; k < def_.keys().size(); ++k) {
+    if (maintained(static_cast<int>(k))) out.push_back(k);
+  }
+  return out;
+}
+
+int DataFile::check_keys_at_open() {
+  Locked lock(*this, Access::kRead);  // mends a change cut short, now that the keys are open
+  const uint32_t live = hdr_.records - hdr_.deleted;
+  for (size_t k : maintained_keys()) {
+    bool every_record = (def_.keys()[k].attributes & kKeyNulls) != 0;
+    if (int rc = keys_[k]->quick_check(live, every_record)) return rc;
   }
   return 0;
 }
@@ -387,7 +403,7 @@ void DataFile::load_header() {
       notice_mends(h);
       hdr_ = h;
       if (keys_ready()) {
-        mend(true);
+        mend(maintained_keys());
       } else {
         interrupted_ = true;  // the open, or BUILD, mends once it has the keys in hand
       }

@@ -218,9 +218,14 @@ class DataFile {
   void begin_change_marked(bool with_header);
   void end_change_marked();
   // The next station's part: the header counts, the free chain, the memo's free list and every
-  // key made consistent with the slots, which are the authority; then the marker is cleared and
-  // the mend counted. Keys are rebuilt in place when `with_keys` (they must be open).
-  void mend(bool with_keys);
+  // key listed made consistent with the slots, which are the authority, rebuilt in place; then
+  // the marker is cleared and the mend counted, so that every station drops its copies of key
+  // nodes. 40 when a key that forbids duplicates has some (reported in NAME.BLD).
+  int mend(const std::vector<size_t>& keys);
+  std::vector<size_t> maintained_keys() const;
+  // SHARE and OPEN: after the keys are open, mends a change cut short and makes the cheap check
+  // of every key; 46 when one must be rebuilt.
+  int check_keys_at_open();
   bool keys_ready() const { return keys_open_; }
   // Copies of key nodes are dropped when the file was mended since this station last looked.
   void notice_mends(const DataHeader& h);

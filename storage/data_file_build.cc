@@ -68,9 +68,16 @@ void DataFile::build_keys(int only) {
     engine_.set_error(kExclusiveAccessRequired);
     return;
   }
+  bool online = false;
   if (mode_ == OpenMode::kClosed) {
     // Opened without its keys: they are what is missing or damaged.
     int rc = open_file(OpenMode::kOpen, false);
+    if (rc == kSharingViolation) {
+      // Other stations have the file open: the keys are rebuilt in place under the header
+      // lock, as a mend does, and they find them rebuilt at their next operation.
+      rc = open_file(OpenMode::kShare, false);
+      online = true;
+    }
     if (rc != 0 && rc != kFileOpenedReadOnly) stop(rc);
     engine_.clear_error();
   }
@@ -79,15 +86,20 @@ void DataFile::build_keys(int only) {
     return;
   }
   Locked lock(*this);
-  // A change cut short before this open had its keys: the slots are put right first, so that
-  // the keys are built from what the file really holds.
-  if (interrupted_) mend(false);
   const auto& keys = def_.keys();
   std::vector<size_t> building;
   for (size_t k = 0; k < keys.size(); ++k) {
     if (only >= 0 ? k == static_cast<size_t>(only) : maintained(static_cast<int>(k))) building.push_back(k);
   }
-  int rc = rebuild_keys_locked(building, true);
+  int rc = 0;
+  if (online) {
+    rc = mend(building);
+  } else {
+    // A change cut short before this open had its keys: the slots are put right first, so that
+    // the keys are built from what the file really holds.
+    if (interrupted_) mend({});
+    rc = rebuild_keys_locked(building, true);
+  }
   // The keys not rebuilt here must open as they are.
   int opened = open_keys();
   keys_open_ = opened == 0;
@@ -156,7 +168,7 @@ int DataFile::rebuild_keys_locked(const std::vector<size_t>& building, bool anew
   return report.any() ? kDuplicateKey : 0;
 }
 
-void DataFile::mend(bool with_keys) {
+int DataFile::mend(const std::vector<size_t>& keys) {
   Disk disk(engine_, fd_, path_);
   const size_t slot = hdr_.slot_length;
   // Slots the header counts but the file does not hold (an append cut short) are not there.
@@ -208,19 +220,13 @@ void DataFile::mend(bool with_keys) {
   }
   if (memo_file_) memo_file_->mend(memos, def_.memo_length());
 
-  if (with_keys) {
-    std::vector<size_t> all;
-    for (size_t k = 0; k < def_.keys().size(); ++k) {
-      if (maintained(static_cast<int>(k))) all.push_back(k);
-    }
-    rebuild_keys_locked(all, false);  // duplicates, if any, are reported in NAME.BLD
-    for (size_t k : all) key(static_cast<int>(k)).forget_hints();
-  }
+  int rc = rebuild_keys_locked(keys, false);  // duplicates, if any, are reported in NAME.BLD
   ++hdr_.txn_stamp_hi;
   mends_seen_ = hdr_.txn_stamp_hi;
   changing_ = false;
   interrupted_ = false;
   write_header();
+  return rc;
 }
 
 }  // namespace tav::storage

@@ -90,6 +90,31 @@ void KeyFile::close() {
   hints_->clear();
 }
 
+int KeyFile::quick_check(uint32_t live, bool every_record) {
+  KeyTree tree(engine_, path_, fd_, shape_, pool_.get(), hints_.get());
+  int rc = start(tree, false);
+  if (rc == kInvalidKeyFile) return kKeyFileMustBeRebuilt;
+  if (rc != kOk) return rc;
+  const KeyHeader& h = tree.header();
+  off_t size = engine_.io().size(fd_);
+  if (size < 0) return dos_error_from_errno(int(-size));
+  bool sound = (every_record ? h.entries == live : h.entries <= live) &&
+               size >= off_t(h.nodes + 1) * kNodeSize && (h.entries == 0) == (h.first_record == 0) &&
+               (h.entries == 0) == (h.last_record == 0);
+  keynode::Node* root = nullptr;
+  keynode::Node* last = nullptr;
+  if (sound) sound = tree.load(h.root, root) == kOk && tree.load(h.last_leaf, last) == kOk;
+  if (sound) {
+    sound = root->parent() == 0 && root->next() == 0 && root->prev() == 0 && last->next() == 0 &&
+            (h.depth == 1 ? root == last && uint32_t(root->count()) == h.entries
+                          : root->count() >= 1 && root != last);
+  }
+  if (sound && h.entries > 0) {
+    sound = last->count() > 0 && last->number_at(last->count() - 1, shape_.entry_size()) == h.last_record;
+  }
+  return sound ? kOk : kKeyFileMustBeRebuilt;
+}
+
 void KeyFile::forget_hints() { hints_->clear(); }
 
 int KeyFile::start(KeyTree& tree, bool writing) {

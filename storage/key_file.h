@@ -125,6 +125,11 @@ class KeyFile {
   int position(uint32_t& pos);
   int entry_at(uint32_t n, uint32_t& record);
 
+  // The cheap check at open: the header is sane and fits the file's size, its entry count fits
+  // the data file's `live` records (equals it when `every_record` has an entry), the root and
+  // the last leaf are what the header says. 0, 46 when the key must be rebuilt, or a DOS error.
+  int quick_check(uint32_t live, bool every_record);
+
   // Drops the copies of inner nodes: the key was rebuilt by another station.
   void forget_hints();
 

@@ -121,16 +121,78 @@ TEST_F(DamagedTest, KeyFileFaults) {
   f.SHARE();
   EXPECT_EQ(engine.error_code(), kKeyFileMustBeRebuilt);
   EXPECT_FALSE(f.is_open());
+  // A key file too short for its header is rebuilt like a missing one.
   spit(dir.file("PLAN.K02"), std::vector<uint8_t>(10, 0));
-  EXPECT_THROW(f.SHARE(), EngineStop);
-  EXPECT_EQ(stopped_code, kInvalidKeyFile);
-  EXPECT_EQ(stopped_path, dir.file("PLAN.K02"));
+  f.SHARE();
+  EXPECT_EQ(engine.error_code(), kKeyFileMustBeRebuilt);
+  EXPECT_EQ(stopped_code, 0);
   EXPECT_FALSE(f.is_open());
   f.BUILD();
   EXPECT_EQ(engine.error_code(), 0);
   f.CLOSE();
   f.SHARE();
   EXPECT_EQ(engine.error_code(), 0);
+}
+
+// The cheap check at open finds a key file that is there but damaged; BUILD mends it.
+TEST_F(DamagedTest, DamagedKeyFilesAreFoundAtOpen) {
+  const auto key = slurp(dir.file("PLAN.K01"));
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> damage;
+  };
+  const std::vector<Case> cases = {
+      {"entry count above the live records", [](auto& b) { b[4] = 4; }},
+      {"entry count below the root's entries", [](auto& b) { b[4] = 2; }},
+      {"root beyond the node count", [](auto& b) { b[0] = 9; }},
+      {"last record of the key wrong", [](auto& b) { b[16] = 1; }},
+      {"file cut short of its nodes", [](auto& b) { b.resize(600); }},
+      {"attributes differ from the declaration", [](auto& b) { b[28] ^= kKeyDuplicates; }},
+      {"a root that has a parent", [](auto& b) { b[512 + 9] = 1; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto b = key;
+    c.damage(b);
+    spit(dir.file("PLAN.K01"), b);
+    PlanFile f(engine, dir.file("PLAN"));
+    stopped_code = 0;
+    f.SHARE();
+    EXPECT_EQ(engine.error_code(), kKeyFileMustBeRebuilt);
+    EXPECT_EQ(stopped_code, 0);
+    EXPECT_FALSE(f.is_open());
+    f.BUILD();
+    EXPECT_EQ(engine.error_code(), 0);
+    f.CLOSE();
+    f.SHARE();
+    EXPECT_EQ(engine.error_code(), 0);
+    EXPECT_EQ(slurp(dir.file("PLAN.K01")), key);
+  }
+}
+
+// Another station has the file open: BUILD rebuilds the keys in place, and the other station
+// goes on with them.
+TEST_F(DamagedTest, BuildWhileOthersShareTheFileRebuildsInPlace) {
+  PlanFile other(engine, dir.file("PLAN"));
+  other.SHARE();
+  ASSERT_EQ(engine.error_code(), 0);
+  auto b = slurp(dir.file("PLAN.K01"));
+  b[4] = 7;
+  spit(dir.file("PLAN.K01"), b);
+  FakeClock clock2;
+  Engine e2(posix_io(), clock2);
+  PlanFile f(e2, dir.file("PLAN"));
+  f.SHARE();
+  EXPECT_EQ(e2.error_code(), kKeyFileMustBeRebuilt);
+  f.BUILD();
+  EXPECT_EQ(e2.error_code(), 0);
+  f.CLOSE();
+  f.SHARE();
+  EXPECT_EQ(e2.error_code(), 0);
+  other.SET(other.PERSON_KEY);
+  int n = 0;
+  for (other.NEXT(); engine.error_code() == 0; other.NEXT()) ++n;
+  EXPECT_EQ(n, 3);
 }
 
 TEST_F(DamagedTest, MemoFileFaultsAre60) {
