@@ -285,7 +285,7 @@ void DataFile::create_files() {
     return;
   }
   FileIo& io = engine_.io();
-  int fd = io.open(path_, O_RDWR | O_CREAT);
+  int fd = open_or_create(io, path_);
   if (fd < 0) {
     engine_.set_error(dos_error_from_errno(-fd));
     return;

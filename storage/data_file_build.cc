@@ -41,8 +41,9 @@ class DuplicateReport {
  private:
   void put(const std::string& text) {
     if (fd_ < 0) {
-      fd_ = engine_.io().open(path_, O_WRONLY | O_CREAT | O_TRUNC);
+      fd_ = open_or_create(engine_.io(), path_);
       if (fd_ < 0) engine_.stop(path_, dos_error_from_errno(-fd_));
+      Disk(engine_, fd_, path_).resize(0);
     }
     Disk(engine_, fd_, path_).write(text.data(), text.size(), at_);
     at_ += static_cast<off_t>(text.size());

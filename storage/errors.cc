@@ -97,7 +97,10 @@ int dos_error_from_errno(int err) {
     case EACCES:
     case EPERM:
     case EROFS:
-    case EISDIR: return kAccessDenied;
+    case EISDIR:
+    case ELOOP:            // a symbolic link where an engine file belongs
+    case EMEDIUMTYPE:      // a FIFO, device or directory there (storage::kNotRegularFile)
+      return kAccessDenied;
     case EBADF: return kInvalidHandle;
     case ENOMEM: return kInsufficientMemory;
     case EAGAIN:

@@ -1,15 +1,42 @@
 #include "storage/file_io.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace tav::storage {
 
 int PosixIo::open(const std::string& path, int flags, int mode) {
-  int fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
-  return fd < 0 ? -errno : fd;
+  int fd = -1;
+  do {
+    fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, mode);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -errno;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -kNotRegularFile;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+int open_or_create(FileIo& io, const std::string& path) {
+  for (int tries = 0;; ++tries) {
+    int fd = io.open(path, O_RDWR);
+    if (fd != -ENOENT || tries == 3) return fd;
+    fd = io.open(path, O_RDWR | O_CREAT | O_EXCL);
+    if (fd != -EEXIST) return fd;
+  }
+}
+
+std::string io_error_text(int err) {
+  if (err == ELOOP) return "is a symbolic link, which is refused";
+  if (err == kNotRegularFile) return "is not a regular file";
+  return std::strerror(err);
 }
 
 int PosixIo::close(int fd) { return ::close(fd) < 0 ? -errno : 0; }

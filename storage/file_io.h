@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,7 +14,13 @@ namespace tav::storage {
 
 enum class LockKind { kShared, kExclusive };
 
-// Every call returns -errno on failure. Locks are open-file-description locks: they belong to
+// The errno open gives for a path that is there but not a regular file.
+constexpr int kNotRegularFile = EMEDIUMTYPE;
+
+// Every call returns -errno on failure. open never follows a symbolic link (-ELOOP) and refuses
+// anything that is not a regular file (-kNotRegularFile), without waiting on a FIFO or a device:
+// the office directory is writable by every user, and a link planted under an engine file's
+// name must not let one user's station write another user's file. Locks are open-file-description locks: they belong to
 // the descriptor, so two stations in one process that opened the same file exclude each other.
 class FileIo {
  public:
@@ -46,6 +53,13 @@ class PosixIo final : public FileIo {
 
 // A process-wide PosixIo for programs that need nothing else.
 FileIo& posix_io();
+
+// Opens an existing file for reading and writing, or creates it when there is none (O_EXCL: a
+// name that appears meanwhile is opened as it is, never taken over through a link).
+int open_or_create(FileIo& io, const std::string& path);
+
+// What a failed call's errno means, in words; the two refusals of open say what they refused.
+std::string io_error_text(int err);
 
 // Reads up to n bytes, retrying interrupted and partial reads; returns the bytes read (less
 // than n only at the end of the file) or -errno.

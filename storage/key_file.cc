@@ -38,8 +38,12 @@ KeyFile::~KeyFile() {
 int KeyFile::create() {
   if (shape_.max_entries() < 2) return kInvalidKeyDeclaration;
   close();
-  int fd = engine_.io().open(path_, O_RDWR | O_CREAT | O_TRUNC);
+  int fd = open_or_create(engine_.io(), path_);
   if (fd < 0) return dos_error_from_errno(-fd);
+  if (int r = engine_.io().truncate(fd, 0); r < 0) {
+    engine_.io().close(fd);
+    return dos_error_from_errno(-r);
+  }
   uint8_t image[2 * kNodeSize] = {};
   keynode::encode_header(keynode::empty_header(shape_), image);
   if (int rc = key_write(engine_, path_, fd, image, sizeof image, 0)) {
@@ -393,7 +397,7 @@ int KeyFile::build(const std::vector<KeyEntryRef>& sorted) {
   if (shape_.max_entries() < 2) return kInvalidKeyDeclaration;
   if (fd_ >= 0 && read_only_) return kAccessDenied;
   if (fd_ < 0) {
-    int fd = engine_.io().open(path_, O_RDWR | O_CREAT);
+    int fd = open_or_create(engine_.io(), path_);
     if (fd < 0) return dos_error_from_errno(-fd);
     fd_ = fd;
     read_only_ = false;

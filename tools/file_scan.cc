@@ -24,7 +24,7 @@ std::string scan_slots(st::FileIo& io, const Layout& layout, SlotScan& out) {
   out.link.assign(size_t{n} + 1, 0);
   out.data.resize(size_t{n} * rec);
   int fd = io.open(layout.path, O_RDONLY);
-  if (fd < 0) return std::string("cannot open: ") + std::strerror(-fd);
+  if (fd < 0) return "cannot open: " + st::io_error_text(-fd);
   const uint32_t per_read = static_cast<uint32_t>(std::max<size_t>(1, (1 << 20) / slot));
   std::vector<uint8_t> chunk;
   std::string err;
@@ -50,7 +50,7 @@ std::string scan_slots(st::FileIo& io, const Layout& layout, SlotScan& out) {
 std::string scan_memo(st::FileIo& io, const std::string& path, MemoScan& out) {
   out = MemoScan{};
   int fd = io.open(path, O_RDONLY);
-  if (fd < 0) return std::string("cannot open: ") + std::strerror(-fd);
+  if (fd < 0) return "cannot open: " + st::io_error_text(-fd);
   out.present = true;
   off_t size = io.size(fd);
   std::vector<uint8_t> all(size > 0 ? static_cast<size_t>(size) : 0);

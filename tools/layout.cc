@@ -56,7 +56,7 @@ std::optional<std::string> read_layout(st::FileIo& io, const std::string& path, 
   out.path = path;
   out.stem = stem_of(path);
   int fd = io.open(path, O_RDONLY);
-  if (fd < 0) return "cannot open: " + std::string(std::strerror(-fd));
+  if (fd < 0) return "cannot open: " + st::io_error_text(-fd);
   struct Closer {
     st::FileIo& io;
     int fd;

@@ -109,7 +109,7 @@ int mend_memo(st::FileIo& io, int data_fd, const Layout& L, SlotScan& s, RepairR
   const std::string path = L.memo_path();
   MemoScan m;
   std::string err = scan_memo(io, path, m);
-  int fd = io.open(path, m.present ? O_RDWR : O_RDWR | O_CREAT, 0644);
+  int fd = m.present ? io.open(path, O_RDWR) : st::open_or_create(io, path);
   if (fd < 0) return st::dos_error_from_errno(-fd);
   struct Closer {
     st::FileIo& io;

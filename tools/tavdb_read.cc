@@ -41,7 +41,7 @@ bool load(st::FileIo& io, const std::string& path, Layout& layout, std::ostream&
 void print_key_header(st::FileIo& io, const std::string& path, std::ostream& out) {
   int fd = io.open(path, O_RDONLY);
   if (fd < 0) {
-    out << "    file " << text_field(path) << ": " << std::strerror(-fd) << "\n";
+    out << "    file " << text_field(path) << ": " << st::io_error_text(-fd) << "\n";
     return;
   }
   uint8_t h[st::kKeyHeaderSize] = {};

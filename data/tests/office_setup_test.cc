@@ -52,7 +52,9 @@ TEST_F(OfficeSetup, NewOfficeIsEmptyButForThePrinterTypes) {
   for (storage::DataFile* f : o.all()) {
     f->SHARE();
     ASSERT_EQ(engine.error_code(), 0) << f->def().name();
-    if (f != &o.PR1) EXPECT_EQ(f->RECORDS(), 0) << f->def().name();
+    if (f != &o.PR1) {
+      EXPECT_EQ(f->RECORDS(), 0) << f->def().name();
+    }
     EXPECT_TRUE(key_trees_problems(*f).empty()) << f->def().name();
   }
   EXPECT_TRUE(std::filesystem::exists(dir.file("NOTE_PAD.MEM")));
@@ -109,7 +111,9 @@ TEST_F(OfficeSetup, EveryRealTypeHasWhatTheCalendarNeeds) {
     for (const std::string& c : t.controls) EXPECT_TRUE(c.empty() || c.back() != ' ') << t.name;
     // Nothing is defined for a number whose meaning is free.
     for (int k = 1; k <= kPrinterControls; ++k) {
-      if (printer_control_meaning(k).empty()) EXPECT_TRUE(t.controls[static_cast<size_t>(k - 1)].empty()) << t.name << " " << k;
+      if (printer_control_meaning(k).empty()) {
+        EXPECT_TRUE(t.controls[static_cast<size_t>(k - 1)].empty()) << t.name << " " << k;
+      }
     }
   }
 }

@@ -164,11 +164,15 @@ class FaultInjection : public ::testing::Test {
       bool old_version = it != now.end() && it->second == acknowledged.at(op.target);
       bool new_version = it == now.end() ? o.intended.record.empty() : it->second == o.intended;
       EXPECT_TRUE(old_version || new_version) << "record " << op.target << " is neither as it was nor as written";
-      if (!o.failed) EXPECT_TRUE(new_version) << "reported written, but record " << op.target << " is as it was";
+      if (!o.failed) {
+        EXPECT_TRUE(new_version) << "reported written, but record " << op.target << " is as it was";
+      }
     } else {
       // An ADD leaves its record once, whole, or not at all; once it reported success, there.
       EXPECT_LE(added_there, 1u);
-      if (!o.failed) EXPECT_EQ(added_there, 1u) << "reported added, but not there";
+      if (!o.failed) {
+        EXPECT_EQ(added_there, 1u) << "reported added, but not there";
+      }
     }
   }
 
