@@ -16,8 +16,8 @@ Station::Station(ui::Backend& backend, storage::Clock& clock, StationSetup setup
       ui_(backend, codec_, setup_.environment) {
   // An engine error that ends the program: its text in the stop window, which the operator can
   // only leave by quitting.
-  engine_.set_stop_handler([this](const std::string& path, int code) {
-    stop_program(path + ": " + storage::error_text(code));
+  engine_.set_stop_handler([this](const std::string& path, int) {
+    stop_program(path + ": " + engine_.error_text());
   });
   engine_.set_critical_handler(
       [this](const storage::CriticalError& e) { return DISK_ERROR_PROMPT(*this, e); });

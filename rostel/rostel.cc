@@ -53,8 +53,8 @@ namespace {
 // 0, or 1 after the stop handler said on `err` why the file could not be read.
 int walk_out_list(storage::Engine& engine, const std::string& dir, std::ostream& err,
                   const std::function<void(const data::SignoutRecord&)>& each) {
-  engine.set_stop_handler([&err](const std::string& path, int code) {
-    err << storage::stop_message(path, code) << " " << storage::error_text(code) << "\n";
+  engine.set_stop_handler([&err, &engine](const std::string& path, int code) {
+    err << storage::stop_message(path, code) << " " << engine.error_text() << "\n";
     err.flush();
   });
   engine.set_retry_limit(kRostelRetryLimitSeconds);

@@ -548,6 +548,15 @@ void DataFile::key_check(KeyFile& kf, int rc) {
   if (rc != 0) stop(kf.path(), rc);
 }
 
+bool DataFile::key_part(int rc) {
+  if (rc == 0) return true;
+  // The slot, the authority, holds the change: it stands once every key agrees with the slots
+  // again. A mend that fails as well stops with its own error and leaves the marker.
+  mend(maintained_keys());
+  engine_.clear_error();
+  return false;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Reading records and holds.
 
@@ -752,9 +761,9 @@ void DataFile::ADD() {
   for (size_t k = 0; k < keys.size(); ++k) {
     if (!entry[k]) continue;
     KeyFile& kf = key(static_cast<int>(k));
-    key_check(kf, kf.insert(values[k].data(), r));
+    if (!key_part(kf.insert(values[k].data(), r))) break;
   }
-  end_change_marked();
+  if (changing_) end_change_marked();
   current_ = r;
 }
 
@@ -813,15 +822,12 @@ void DataFile::PUT() {
   for (size_t k = 0; k < keys.size(); ++k) {
     if (!changed[k]) continue;
     KeyFile& kf = key(static_cast<int>(k));
-    if (had[k] && has[k]) {
-      key_check(kf, kf.replace(before[k].data(), after[k].data(), n));
-    } else if (had[k]) {
-      key_check(kf, kf.remove(before[k].data(), n));
-    } else {
-      key_check(kf, kf.insert(after[k].data(), n));
-    }
+    int rc = had[k] && has[k] ? kf.replace(before[k].data(), after[k].data(), n)
+             : had[k]         ? kf.remove(before[k].data(), n)
+                              : kf.insert(after[k].data(), n);
+    if (!key_part(rc)) break;
   }
-  if (marked) end_change_marked();
+  if (changing_) end_change_marked();
 }
 
 void DataFile::DELETE() {
@@ -855,9 +861,9 @@ void DataFile::DELETE() {
   for (size_t k = 0; k < keys.size(); ++k) {
     if (!maintained(static_cast<int>(k)) || !key_has_entry(keys[k], old.data.data())) continue;
     KeyFile& kf = key(static_cast<int>(k));
-    key_check(kf, kf.remove(encode_key(keys[k], old.data.data()).data(), n));
+    if (!key_part(kf.remove(encode_key(keys[k], old.data.data()).data(), n))) break;
   }
-  end_change_marked();
+  if (changing_) end_change_marked();
 }
 
 // ---------------------------------------------------------------------------------------------

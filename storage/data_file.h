@@ -266,6 +266,10 @@ class DataFile {
   KeyFile& key(int index);
   Key& check_key(Key& key);
   void key_check(KeyFile& kf, int rc);
+  // A key's part of a marked change: true when it did it; otherwise (its disk failed, or it was
+  // found damaged) the keys are rebuilt from the slots at once and the change still stands:
+  // false, and the key loop ends.
+  bool key_part(int rc);
   bool maintained(int index) const { return !def_.keys()[static_cast<size_t>(index)].is_index(); }
 
   void build_keys(int only);

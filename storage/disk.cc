@@ -5,6 +5,7 @@
 namespace tav::storage {
 
 void Disk::failed(int err, bool writing) {
+  engine_.set_os_error(err);
   if (err == EIO || err == ENOSPC || err == EROFS) {
     switch (engine_.critical(CriticalError{path_, writing, err})) {
       case CriticalChoice::kRetry: return;

@@ -11,10 +11,16 @@ EngineStop::EngineStop(std::string path, int code)
       path_(std::move(path)),
       code_(code) {}
 
+EngineStop::EngineStop(std::string path, int code, const std::string& text)
+    : std::runtime_error(stop_message(path, code) + " " + text), path_(std::move(path)), code_(code) {}
+
 Engine::Engine(FileIo& io, Clock& clock) : io_(&io), clock_(&clock) {}
 
 std::string Engine::error_text() const {
   if (error_ == kProgramError) return own_text_;
+  if (os_error_ != 0 && error_ == dos_error_from_errno(os_error_)) {
+    if (const char* name = os_error_name(os_error_)) return name;
+  }
   return storage::error_text(error_);
 }
 
@@ -29,7 +35,7 @@ void Engine::set_retry_limit(std::optional<int> seconds) {
 void Engine::stop(const std::string& path, int code) {
   error_ = code;
   if (stop_handler_) stop_handler_(path, code);
-  throw EngineStop(path, code);
+  throw EngineStop(path, code, error_text());
 }
 
 CriticalChoice Engine::critical(const CriticalError& e) {

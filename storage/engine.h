@@ -19,6 +19,7 @@ namespace tav::storage {
 class EngineStop : public std::runtime_error {
  public:
   EngineStop(std::string path, int code);
+  EngineStop(std::string path, int code, const std::string& text);
   const std::string& path() const { return path_; }
   int code() const { return code_; }
 
@@ -50,8 +51,15 @@ class Engine {
 
   // Error register: every operation clears it first and leaves its outcome.
   int error_code() const { return error_; }
-  std::string error_text() const;  // ERROR: "" for 0, the table text, own text for 999
-  void clear_error() { error_ = 0; }
+  // ERROR: "" for 0, the table text, own text for 999; a DOS error that came from a failure
+  // the disk named (ENOSPC, EIO, ...) reads as that name ("Disk full", "I/O error").
+  std::string error_text() const;
+  void clear_error() {
+    error_ = 0;
+    os_error_ = 0;
+  }
+  // The errno behind the DOS error an operation is about to report.
+  void set_os_error(int err) { os_error_ = err; }
   void set_error(int code) { error_ = code; }
   void set_program_error(std::string text) {
     error_ = kProgramError;
@@ -76,6 +84,7 @@ class Engine {
   FileIo* io_;
   Clock* clock_;
   int error_ = 0;
+  int os_error_ = 0;
   std::string own_text_;
   int retry_limit_tenths_ = 0;
   StopHandler stop_handler_;

@@ -87,6 +87,22 @@ const char* error_text(int code) {
   return "UNKNOWN ERROR";
 }
 
+const char* os_error_name(int err) {
+  switch (err) {
+    case ENOSPC:
+    case EDQUOT: return "Disk full";
+    case EIO: return "I/O error";
+    case EROFS: return "Write-protected disk";
+    case EFBIG: return "File too large";
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM: return "Device not ready";
+    case ESTALE: return "Stale network file handle";
+    case ETIMEDOUT: return "Network timed out";
+    default: return nullptr;
+  }
+}
+
 int dos_error_from_errno(int err) {
   switch (err) {
     case 0: return 0;

@@ -45,6 +45,10 @@ enum ErrorCode : int {
 // Code 999 carries the program's own text, which the error register keeps.
 const char* error_text(int code);
 
+// The real name of a failure the disk reported ("Disk full", "I/O error", ...), or null for an
+// errno that the DOS error number already names well enough.
+const char* os_error_name(int err);
+
 // Maps an errno value (positive) to the DOS error number the messages use; a sharing conflict
 // (a lock held elsewhere) is 64.
 int dos_error_from_errno(int err);

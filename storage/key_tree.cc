@@ -22,6 +22,7 @@ bool is_critical(int err) {
 
 // Asks the operator about a critical error: true to try again. Abort ends the program.
 bool retry_after(Engine& engine, const std::string& path, bool writing, int err) {
+  engine.set_os_error(err);
   if (!is_critical(err)) return false;
   switch (engine.critical(CriticalError{path, writing, err})) {
     case CriticalChoice::kRetry:
