@@ -58,6 +58,9 @@ int walk_out_list(storage::Engine& engine, const std::string& dir, std::ostream&
     err.flush();
   });
   engine.set_retry_limit(kRostelRetryLimitSeconds);
+  engine.set_wait_handler([&err](const storage::Wait& w) {
+    if (storage::worth_a_line(w)) err << "rostel: " << storage::wait_text(w) << "\n" << std::flush;
+  });
   data::SignoutFile SGN(engine);
   SGN.set_name(data::office_path(dir, "SIGNOUT.DAT"));
   try {

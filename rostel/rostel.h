@@ -15,7 +15,7 @@ namespace tav {
 
 // The retry limit the command sets, as the board does: a record held longer than this by a
 // station that has stopped is taken over instead of waited for without end.
-constexpr int kRostelRetryLimitSeconds = 60;
+constexpr int kRostelRetryLimitSeconds = storage::kOfficeRetryLimitSeconds;
 
 // Lists the sign-outs of the office in `dir` on `out`, each line as `text` writes it (by default
 // the stored bytes ended by LF CR). Returns 0 after a normal end; when the engine stops (the

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "storage/descriptor.h"
 #include "storage/disk.h"
@@ -362,8 +363,22 @@ void DataFile::lock_header(LockKind kind) {
     return;
   }
   int64_t pause = 1;
+  std::optional<WaitWatch> watch;
   // Any answer but "held elsewhere" counts as granted.
   while (engine_.io().lock(fd_, 0, 1, kind, false) == -EAGAIN) {
+    if (!watch) watch.emplace(engine_, Wait::What::kHeaderLock, path_);
+    watch->again();
+    // The lock is only ever held for one operation: held for the whole retry limit, its holder
+    // has stopped (a suspended process, a hung mount). The operator decides, as for a disk
+    // that does not answer.
+    const int64_t limit_ms = int64_t{engine_.retry_limit_tenths()} * 100;
+    if (limit_ms > 0 && watch->waited_ms() >= limit_ms) {
+      switch (engine_.critical(CriticalError{path_, false, EAGAIN, true})) {
+        case CriticalChoice::kRetry: watch->restart(); break;
+        case CriticalChoice::kAbort: stop(kCriticalErrorAbort);
+        case CriticalChoice::kFail: stop(kFileAlreadyLocked);
+      }
+    }
     engine_.clock().sleep_ms(pause);
     pause = std::min<int64_t>(pause * 2, kMaxLockPauseMs);
   }
@@ -381,6 +396,7 @@ void DataFile::unlock_header() {
 void DataFile::load_header() {
   int64_t seen_at = -1;
   uint64_t seen_stamp = 0;
+  std::optional<WaitWatch> watch;
   for (;;) {
     DataHeader h{};
     if (Disk(engine_, fd_, path_).read(&h, sizeof h, 0) < sizeof h || h.signature != kDataSignature) {
@@ -430,6 +446,8 @@ void DataFile::load_header() {
       if (!read_only_) write_header();
       return;
     }
+    if (!watch) watch.emplace(engine_, Wait::What::kTransaction, path_);
+    watch->again();
     bool relock = header_locked_;
     LockKind kind = header_lock_kind_;
     unlock_header();
@@ -579,7 +597,10 @@ int DataFile::load_record(uint32_t n) {
     Clock& clock = engine_.clock();
     int64_t wait_start = -1;
     int64_t pause = 1;
+    std::optional<WaitWatch> watch;
     while (slot.prefix.status & kStatusHeld) {
+      if (!watch) watch.emplace(engine_, Wait::What::kHeldRecord, path_, n);
+      watch->again();
       unlock_header();
       int64_t now = clock.monotonic_ms();
       if (hold_seconds_ >= 0 && now - hold_armed_at_ >= int64_t{hold_seconds_} * 1000) {

@@ -4,6 +4,7 @@
 // process are two independent stations.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -28,19 +29,40 @@ class EngineStop : public std::runtime_error {
   int code_;
 };
 
-// A write or read that the disk refused (EIO, ENOSPC, EROFS, ...): what the operator chose.
+// The wait limit of the office's programs: the board's, and the one rostel and tavdb use.
+constexpr int kOfficeRetryLimitSeconds = 60;
+
+// A write or read that the disk refused (EIO, ENOSPC, EROFS, ...), or a file whose header lock
+// another station has held for the whole retry limit: what the operator chose.
 enum class CriticalChoice { kRetry, kFail, kAbort };
 struct CriticalError {
   std::string path;
   bool writing = false;
-  int err = 0;  // errno
+  int err = 0;             // errno; EAGAIN for a lock held elsewhere
+  bool lock_held = false;  // the header lock held elsewhere for the whole retry limit
 };
+
+// What a station waits for, told to the wait handler once the wait has lasted a second, then
+// about once a second, and once more (over) when it ends.
+struct Wait {
+  enum class What { kHeaderLock, kHeldRecord, kTransaction };
+  What what = What::kHeaderLock;
+  std::string path;
+  uint32_t record = 0;  // the held record
+  int64_t waited_ms = 0;
+  bool over = false;
+};
+// "waiting for SIGNOUT.DAT: record 5 is held by another station (3 s)".
+std::string wait_text(const Wait& w);
+// For a command's standard error: the first notice of a wait and one every ten seconds after.
+bool worth_a_line(const Wait& w);
 
 class Engine {
  public:
   // Gives the text "path :" followed by the error, as the stop shows it.
   using StopHandler = std::function<void(const std::string& path, int code)>;
   using CriticalHandler = std::function<CriticalChoice(const CriticalError&)>;
+  using WaitHandler = std::function<void(const Wait&)>;
 
   explicit Engine(FileIo& io = posix_io(), Clock& clock = system_clock());
   Engine(const Engine&) = delete;
@@ -80,6 +102,12 @@ class Engine {
   void set_critical_handler(CriticalHandler handler) { critical_handler_ = std::move(handler); }
   CriticalChoice critical(const CriticalError& e);
 
+  // Waits on other stations are told here (the board's status line, a line on standard error).
+  void set_wait_handler(WaitHandler handler) { wait_handler_ = std::move(handler); }
+  void waiting(const Wait& w) {
+    if (wait_handler_) wait_handler_(w);
+  }
+
  private:
   FileIo* io_;
   Clock* clock_;
@@ -89,6 +117,27 @@ class Engine {
   int retry_limit_tenths_ = 0;
   StopHandler stop_handler_;
   CriticalHandler critical_handler_;
+  WaitHandler wait_handler_;
+};
+
+// Follows one wait: tells the engine's wait handler once it has lasted a second, then once a
+// second, and that it is over when the watcher goes.
+class WaitWatch {
+ public:
+  WaitWatch(Engine& engine, Wait::What what, std::string path, uint32_t record = 0);
+  ~WaitWatch();
+  WaitWatch(const WaitWatch&) = delete;
+  WaitWatch& operator=(const WaitWatch&) = delete;
+  // Another try failed: tells the handler when a second has passed since it last did.
+  void again();
+  int64_t waited_ms() const;
+  void restart();
+
+ private:
+  Engine& engine_;
+  Wait wait_;
+  int64_t start_;
+  int64_t told_at_ = -1;
 };
 
 // The text a stop shows: the file's path, " :" and the error number.

@@ -18,6 +18,7 @@ enum ErrorCode : int {
   kInvalidData = 13,
   kUnknownDosError = 14,
   kDataFileMismatch = 27,
+  kFileAlreadyLocked = 32,
   kRecordNotAvailable = 33,
   kEndOfFile = 34,
   kRecordNotFound = 35,

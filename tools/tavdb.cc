@@ -35,6 +35,11 @@ int usage(std::ostream& err) {
 int run_tavdb(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
               storage::Engine& engine) {
   if (args.empty()) return usage(err);
+  // Waits on other stations are bounded as rostel's are, and said on standard error.
+  engine.set_retry_limit(storage::kOfficeRetryLimitSeconds);
+  engine.set_wait_handler([&err](const storage::Wait& w) {
+    if (storage::worth_a_line(w)) err << "tavdb: " << storage::wait_text(w) << "\n" << std::flush;
+  });
   const std::string& cmd = args[0];
   std::vector<std::string> rest(args.begin() + 1, args.end());
   if (cmd == "info" && rest.size() == 1) return cmd_info(rest[0], out, err, engine);

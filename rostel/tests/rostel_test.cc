@@ -219,6 +219,10 @@ TEST_F(Rostel, WaitsForARecordABoardHolds) {
   EXPECT_EQ(run(), 0);
   EXPECT_GE(clock.slept(), 5000);
   EXPECT_LT(clock.slept(), kRostelRetryLimitSeconds * 1000);  // released, not taken over
+  // What it waited for, on standard error once a second had passed.
+  EXPECT_NE(err.str().find("rostel: waiting for SIGNOUT.DAT: record 2 is held by another station (1 s)"),
+            std::string::npos)
+      << err.str();
   EXPECT_EQ(out.str(),
             "JANE out until 11:00 (Dentist)\n\r"
             "BOB out until 03/15/91 at 18:00 (Seminar)\n\r"
