@@ -43,6 +43,16 @@ storage::CriticalChoice DISK_ERROR_PROMPT(Station& st, const storage::CriticalEr
              label(6, 5, "(R)etry  - After correcting error"),
              label(7, 5, "(A)bort  - End this program!"),
              label(8, 5, "(F)ail   - Return error to program")};
+  // A file another station has kept locked for the whole wait limit: wait again or end; there
+  // is no error to give the program that it could go on from.
+  if (e.lock_held) {
+    w.texts = {label(2, 3, "File " + where),
+               label(3, 3, " locked by another station"),
+               label(4, 3, "It has not answered for the wait limit"),
+               label(5, 3, "Action:"),
+               label(6, 5, "(R)etry  - Wait for it again"),
+               label(7, 5, "(A)bort  - End this program!")};
+  }
   // The idle procedure stays off: the failing operation may be the idle procedure's own.
   std::function<void()> saved = u.set_idle({});
   Window win(u, w);
@@ -51,7 +61,7 @@ storage::CriticalChoice DISK_ERROR_PROMPT(Station& st, const storage::CriticalEr
     int k = u.read_key();
     if (k == 'r' || k == 'R') { choice = storage::CriticalChoice::kRetry; break; }
     if (k == 'a' || k == 'A') { choice = storage::CriticalChoice::kAbort; break; }
-    if (k == 'f' || k == 'F') { choice = storage::CriticalChoice::kFail; break; }
+    if ((k == 'f' || k == 'F') && !e.lock_held) { choice = storage::CriticalChoice::kFail; break; }
     u.beep();
   }
   win.close();

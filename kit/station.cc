@@ -30,6 +30,16 @@ Station::Station(ui::Backend& backend, storage::Clock& clock, StationSetup setup
     const int32_t picked = CALENDAR(*this, 0);
     return picked != 0 && v.set_number(picked);
   });
+  // A wait on another station is shown on row 25 in place of the status line (the status
+  // message's 30 columns cannot hold the file, the record and who holds it) until it is over.
+  engine_.set_wait_handler([this](const storage::Wait& w) {
+    if (w.over) {
+      SHOW_STATUS(*this);
+    } else {
+      ui_.screen().put(25, 1, ui::center(storage::wait_text(w), 80), kStatusLineAttr);
+    }
+    ui_.present();
+  });
 }
 
 std::array<Station::OpenedFile, 8> Station::files_in_opening_order() {

@@ -178,6 +178,7 @@ std::optional<std::string> store_text(const FieldDesc& f, std::string_view utf8,
   uint8_t* p = record + f.offset;
   ValueKind kind = value_kind(f);
   if (kind == ValueKind::kGroup) return fits_message(f, "a group: set its member fields");
+  if (utf8.find('\0') != std::string_view::npos) return fits_message(f, "text holds a NUL character");
   if (kind == ValueKind::kString) {
     auto cp = utf8_to_cp437(utf8);
     if (!cp) return fits_message(f, "text has characters outside code page 437");
@@ -234,6 +235,16 @@ std::optional<std::string> store_number(const FieldDesc& f, double value, uint8_
   }
   if (!std::isfinite(value) || value != std::floor(value) || std::fabs(value) > 9.2e18) {
     return fits_message(f, "takes a whole number");
+  }
+  // A day or time number is held to what the typed forms accept: 0 (none) or a valid value.
+  if (kind == ValueKind::kDate && value != 0 &&
+      (std::fabs(value) > 2147483647.0 || !st::is_valid_date(static_cast<int32_t>(value)))) {
+    return fits_message(f, std::to_string(static_cast<int64_t>(value)) +
+                               " is not a day number from 4 (01/01/1801) to 109211 (12/31/2099)");
+  }
+  if (kind == ValueKind::kTime && value != 0 &&
+      (std::fabs(value) > 2147483647.0 || !st::is_valid_time(static_cast<int32_t>(value)))) {
+    return fits_message(f, std::to_string(static_cast<int64_t>(value)) + " is not a time of day (1 to 8640000)");
   }
   return store_integer(f, static_cast<int64_t>(value), record);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <filesystem>
 #include <ostream>
 
 #include "tools/text_codec.h"
@@ -25,6 +26,16 @@ const char* const kUsage =
     "from code page 437, control characters as \\xHH (text, CSV) or \\uXXXX (JSON).\n"
     "Exit status: 0 done and no problem found, 1 problems found or a change refused, 2 could not run.\n";
 
+// A data file named without an extension is NAME.DAT, as the engine takes it, unless something
+// is there under the name as given (a directory to check, say).
+std::string with_default_extension(const std::string& path) {
+  std::string base = path.substr(path.find_last_of('/') + 1);
+  if (base.empty() || base.find('.') != std::string::npos) return path;
+  std::error_code ec;
+  if (std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found) return path;
+  return path + ".DAT";
+}
+
 int usage(std::ostream& err) {
   err << kUsage;
   return 2;
@@ -42,6 +53,10 @@ int run_tavdb(const std::vector<std::string>& args, std::istream& in, std::ostre
   });
   const std::string& cmd = args[0];
   std::vector<std::string> rest(args.begin() + 1, args.end());
+  if (!rest.empty()) rest[0] = with_default_extension(rest[0]);
+  if (cmd == "check") {
+    for (std::string& p : rest) p = with_default_extension(p);
+  }
   if (cmd == "info" && rest.size() == 1) return cmd_info(rest[0], out, err, engine);
   if (cmd == "check" && !rest.empty()) return cmd_check(rest, out, err, engine);
   if (cmd == "dump" && !rest.empty()) return cmd_dump(rest, out, err, engine);

@@ -75,6 +75,7 @@ class OpenFile {
     return want == memo_name || want == "MEMO";
   }
   std::optional<std::string> store_memo(std::string_view utf8) {
+    if (utf8.find('\0') != std::string_view::npos) return std::string("memo: text holds a NUL character");
     auto cp = utf8_to_cp437(utf8);
     if (!cp) return std::string("memo: text has characters outside code page 437");
     if (cp->size() > memo_.size()) {
@@ -141,7 +142,21 @@ int cmd_add(const std::string& path, std::istream& in, std::ostream& out, std::o
       }
       f.file().CLEAR();
       std::optional<std::string> bad;
+      // Each field once (SGN:PERSON and PERSON are one field), and at least one of them: a
+      // duplicate must not silently win, and a blank record is no one's intent.
+      std::vector<const void*> given;
       for (const JsonMember& m : *members) {
+        if (m.name == "_record" || m.name == "_deleted") continue;  // from a dump
+        const void* which = f.is_memo_name(m.name) ? static_cast<const void*>(&f) : f.field(m.name);
+        if (which != nullptr && std::find(given.begin(), given.end(), which) != given.end()) {
+          bad = text_field(m.name) + " is given twice";
+          break;
+        }
+        given.push_back(which);
+      }
+      if (!bad && given.empty()) bad = "no fields given";
+      for (const JsonMember& m : *members) {
+        if (bad) break;
         if (m.name == "_record" || m.name == "_deleted") continue;  // from a dump
         if (f.is_memo_name(m.name)) {
           bad = m.value.kind == JsonValue::kString ? f.store_memo(m.value.text) : "memo: takes text";

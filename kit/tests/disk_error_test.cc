@@ -54,5 +54,45 @@ TEST(DiskError, PromptShowsWhatFailed) {
   EXPECT_EQ(all.find("(I)gnore"), std::string::npos);
 }
 
+// A header lock another station has held for the whole wait limit: Retry or Abort, F refused.
+TEST(DiskError, ALockHeldTooLongOffersRetryAndAbort) {
+  testing::ScriptedStation s;
+  s.backend.add({"f", "a"});
+  storage::CriticalError e{"/office/SIGNOUT.DAT", false, EAGAIN, true};
+  EXPECT_EQ(s.st.engine().critical(e), storage::CriticalChoice::kAbort);
+  EXPECT_EQ(s.backend.beeps(), 1) << "F is refused";
+}
+
+TEST(DiskError, ALockHeldTooLongSaysWhoHoldsIt) {
+  testing::ScriptedStation s;
+  storage::CriticalError e{"/office/SIGNOUT.DAT", false, EAGAIN, true};
+  s.run_to_end({}, [&] { s.st.engine().critical(e); });
+  std::string all;
+  for (int row = 1; row <= 25; ++row) all += s.line(row) + "\n";
+  EXPECT_NE(all.find("File /office/SIGNOUT.DAT"), std::string::npos) << all;
+  EXPECT_NE(all.find("locked by another station"), std::string::npos) << all;
+  EXPECT_NE(all.find("(R)etry"), std::string::npos);
+  EXPECT_NE(all.find("(A)bort  - End this program!"), std::string::npos);
+  EXPECT_EQ(all.find("(F)ail"), std::string::npos);
+}
+
+// While the engine waits on another station, row 25 says for what; afterwards the status line
+// is back.
+TEST(DiskError, AWaitIsShownOnRow25UntilItIsOver) {
+  testing::ScriptedStation s;
+  storage::Wait w;
+  w.what = storage::Wait::What::kHeldRecord;
+  w.path = "/office/SIGNOUT.DAT";
+  w.record = 5;
+  w.waited_ms = 2000;
+  s.st.engine().waiting(w);
+  EXPECT_NE(s.line(25).find("waiting for SIGNOUT.DAT: record 5 is held by another station (2 s)"),
+            std::string::npos)
+      << s.line(25);
+  w.over = true;
+  s.st.engine().waiting(w);
+  EXPECT_NE(s.line(25).find("F1=Help"), std::string::npos) << s.line(25);
+}
+
 }  // namespace
 }  // namespace tav

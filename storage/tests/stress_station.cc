@@ -109,9 +109,21 @@ long run_station(const StationPlan& plan) {
   e.set_retry_limit(1);
   SignoutMemoFile memo(e, plan.dir + "/SGNMEMO.DAT");
   SignoutFile plain(e, plan.dir + "/SGNTEST.DAT");
-  memo.SHARE();
-  plain.SHARE();
-  if (e.error_code() != 0) throw std::runtime_error("cannot share: " + e.error_text());
+  // The header lock is only ever held for moments here: a wait past the limit is the machine
+  // being busy, and the operator of a board would choose Retry.
+  e.set_critical_handler([](const CriticalError& c) { return c.lock_held ? CriticalChoice::kRetry : CriticalChoice::kFail; });
+  // As the board opens its files: a key file found damaged (a station killed while it rebuilt
+  // it) is rebuilt, in place while the others keep the file open.
+  for (DataFile* f : {static_cast<DataFile*>(&memo), static_cast<DataFile*>(&plain)}) {
+    f->SHARE();
+    if (e.error_code() == kKeyFileMustBeRebuilt) {
+      f->CLOSE();
+      f->BUILD();
+      f->CLOSE();
+      f->SHARE();
+    }
+    if (e.error_code() != 0) throw std::runtime_error("cannot share: " + e.error_text());
+  }
   Log log(plan.log_path);
   uint64_t rng = plan.seed;
   const std::string tag = "s" + std::to_string(plan.station);

@@ -2,6 +2,7 @@
 // records safely in three formats; add, set and delete go through the engine and refuse bad input
 // without touching the file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -136,6 +137,22 @@ TEST_F(TavdbTest, CheckNamesDamageAndRebuildMendsIt) {
          put(path, b);
        },
        "also belongs to record"},
+      {"stale transaction marker",
+       [&] {
+         auto b = bytes(path);
+         b[71] = 1;
+         b[75] = 9;
+         put(path, b);
+       },
+       "a transaction marker is set"},
+      {"a change cut short, marked",
+       [&] {
+         auto b = bytes(path);
+         uint32_t marker = st::kChangeMarker;
+         std::memcpy(&b[71], &marker, 4);
+         put(path, b);
+       },
+       "a transaction marker is set"},
       {"hold left by a stopped station is not a problem but is cleared",
        [&] {
          auto b = bytes(path);
@@ -246,6 +263,17 @@ TEST_F(TavdbTest, BadInputIsRefusedAndChangesNothing) {
       {{"add", path}, "{\"PERSON\":[1]}", 1, "arrays and objects"},
       {{"add", path}, "not json", 1, "expected '{'"},
       {{"add", path}, "{\"OUT_DATE\":1e40}", 1, "whole number"},
+      // Raw numbers are held to what the typed forms accept.
+      {{"add", path}, "{\"OUT_DATE\":-5}", 1, "is not a day number"},
+      {{"add", path}, "{\"OUT_DATE\":2147483647}", 1, "is not a day number"},
+      {{"add", path}, "{\"OUT_TIME\":-7}", 1, "is not a time of day"},
+      {{"add", path}, "{\"OUT_TIME\":8640001}", 1, "is not a time of day"},
+      {{"add", path}, "{\"PERSON\":\"a\",\"SGN:PERSON\":\"b\"}", 1, "SGN:PERSON is given twice"},
+      {{"add", path}, "{\"PERSON\":\"a\",\"PERSON\":\"b\"}", 1, "PERSON is given twice"},
+      {{"add", path}, "{}", 1, "no fields given"},
+      {{"add", path}, "{\"_record\":3}", 1, "no fields given"},
+      {{"add", path}, "{\"REASON\":\"a\\u0000b\"}", 1, "NUL character"},
+      {{"add", path}, "{\"NOTE\":\"a\\u0000b\"}", 1, "NUL character"},
       {{"set", path, "2", "PERSON"}, "", 2, "expected FIELD=VALUE"},
       {{"set", path, "2", "BOGUS=1"}, "", 2, "no field named BOGUS"},
       {{"set", path, "2", "OUT_TIME=noon"}, "", 2, "is not a time"},
@@ -293,6 +321,19 @@ TEST_F(TavdbTest, FilesThatAreNotDataFilesAndHostileNames) {
   EXPECT_EQ(files, 5);  // SGNMEMO.DAT, .K01, .K02, .MEM and JUNK.DAT
 }
 
+TEST_F(TavdbTest, ANameWithoutExtensionIsTheDataFileAndAFifoIsRefused) {
+  Outcome info = tavdb(engine, {"info", dir.file("SGNMEMO")});
+  EXPECT_EQ(info.status, 0) << info.err;
+  Outcome chk = tavdb(engine, {"check", dir.file("SGNMEMO")});
+  EXPECT_EQ(chk.status, 0) << chk.err << chk.out;
+  ASSERT_EQ(mkfifo(dir.file("PIPE.DAT").c_str(), 0600), 0);
+  for (const char* cmd : {"info", "dump", "rebuild"}) {
+    Outcome r = tavdb(engine, {cmd, dir.file("PIPE")});  // would block on a FIFO's open
+    EXPECT_NE(r.status, 0) << cmd;
+    EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << cmd << ": " << r.err;
+  }
+}
+
 TEST_F(TavdbTest, CheckOfNothingIsAnErrorAndNamesWhatItCouldNotOpen) {
   ScratchDir empty;
   Outcome none = tavdb(engine, {"check", empty.path()});
@@ -302,10 +343,13 @@ TEST_F(TavdbTest, CheckOfNothingIsAnErrorAndNamesWhatItCouldNotOpen) {
   // The same beside a directory that has some: still an error.
   EXPECT_EQ(tavdb(engine, {"check", dir.path(), empty.path()}).status, 2);
 
-  for (const std::string& missing : {std::string("/nonexistent"), dir.file("NO/SUCH.DAT")}) {
-    Outcome r = tavdb(engine, {"check", missing});
-    EXPECT_EQ(r.status, 2) << missing;
-    EXPECT_NE(r.out.find(missing + ": cannot open"), std::string::npos) << r.out;
+  // A name without extension is looked for with the default one.
+  const std::vector<std::pair<std::string, std::string>> missing = {{"/nonexistent", "/nonexistent.DAT"},
+                                                                    {dir.file("NO/SUCH.DAT"), dir.file("NO/SUCH.DAT")}};
+  for (const auto& [given, named] : missing) {
+    Outcome r = tavdb(engine, {"check", given});
+    EXPECT_EQ(r.status, 2) << given;
+    EXPECT_NE(r.out.find(named + ": cannot open"), std::string::npos) << r.out;
   }
 }
 
