@@ -22,16 +22,7 @@ class DamagedTest : public ::testing::Test {
       stopped_path = path;
       stopped_code = code;
     });
-    PlanFile f(engine, dir.file("PLAN"));
-    f.CREATE();
-    f.OPEN();
-    for (int i = 1; i <= 3; ++i) {
-      f.CLEAR();
-      f.PERSON = "p";
-      f.ENDING_DATE = i;
-      f.ADD();
-    }
-    f.CLOSE();
+    testing::make_plan(engine, dir.file("PLAN"));
     good = slurp(dir.file("PLAN.DAT"));
   }
   // Applies a change to the data file, then SHAREs it: gives the error, or the stop's code.
@@ -121,12 +112,6 @@ TEST_F(DamagedTest, KeyFileFaults) {
   f.SHARE();
   EXPECT_EQ(engine.error_code(), kKeyFileMustBeRebuilt);
   EXPECT_FALSE(f.is_open());
-  // A key file too short for its header is rebuilt like a missing one.
-  spit(dir.file("PLAN.K02"), std::vector<uint8_t>(10, 0));
-  f.SHARE();
-  EXPECT_EQ(engine.error_code(), kKeyFileMustBeRebuilt);
-  EXPECT_EQ(stopped_code, 0);
-  EXPECT_FALSE(f.is_open());
   f.BUILD();
   EXPECT_EQ(engine.error_code(), 0);
   f.CLOSE();
@@ -142,6 +127,7 @@ TEST_F(DamagedTest, DamagedKeyFilesAreFoundAtOpen) {
     std::function<void(std::vector<uint8_t>&)> damage;
   };
   const std::vector<Case> cases = {
+      {"header shorter than 35 bytes", [](auto& b) { b.assign(10, 0); }},
       {"entry count above the live records", [](auto& b) { b[4] = 4; }},
       {"entry count below the root's entries", [](auto& b) { b[4] = 2; }},
       {"root beyond the node count", [](auto& b) { b[0] = 9; }},

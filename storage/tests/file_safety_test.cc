@@ -25,16 +25,7 @@ class FileSafetyTest : public ::testing::Test {
  protected:
   FileSafetyTest() : engine(posix_io(), clock) {
     engine.set_stop_handler([this](const std::string&, int code) { stopped_code = code; });
-    PlanFile f(engine, dir.file("PLAN"));
-    f.CREATE();
-    f.OPEN();
-    for (int i = 1; i <= 3; ++i) {
-      f.CLEAR();
-      f.PERSON = "p";
-      f.ENDING_DATE = i;
-      f.ADD();
-    }
-    f.CLOSE();
+    testing::make_plan(engine, dir.file("PLAN"));
     // Record 2 made equal to record 1 behind the engine's back: DATE_KEY forbids that, so a
     // rebuild reports it in PLAN.BLD.
     auto bytes = slurp(dir.file("PLAN.DAT"));

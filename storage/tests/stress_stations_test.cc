@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -109,6 +110,9 @@ TEST(StressStations, KilledStationsLeaveNothingTheNextStationDoesNotMend) {
         run_station(plan);
       } catch (const EngineStop&) {
         code = 3;
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "station %d: %s\n", s.id, e.what());
+        code = 4;
       } catch (...) {
         code = 4;
       }

@@ -137,6 +137,20 @@ struct PlanFile : File<PlanRecord> {
   Key START_KEY{*this, 2};
 };
 
+// Makes the file `name` with three records: person "p", ending dates 1, 2 and 3.
+inline void make_plan(Engine& engine, const std::string& name) {
+  PlanFile f(engine, name);
+  f.CREATE();
+  f.OPEN();
+  for (int i = 1; i <= 3; ++i) {
+    f.CLEAR();
+    f.PERSON = "p";
+    f.ENDING_DATE = i;
+    f.ADD();
+  }
+  f.CLOSE();
+}
+
 // A message-like file with a memo of ten 30-character lines.
 #pragma pack(push, 1)
 struct NoteRecord {

@@ -21,16 +21,7 @@ using testing::TempDir;
 class WaitTest : public ::testing::Test {
  protected:
   WaitTest() : engine(posix_io(), clock) {
-    PlanFile f(engine, dir.file("PLAN"));
-    f.CREATE();
-    f.OPEN();
-    for (int i = 1; i <= 3; ++i) {
-      f.CLEAR();
-      f.PERSON = "p";
-      f.ENDING_DATE = i;
-      f.ADD();
-    }
-    f.CLOSE();
+    testing::make_plan(engine, dir.file("PLAN"));
     engine.set_wait_handler([this](const Wait& w) { told.push_back(wait_text(w)); });
   }
   bool told_of(const std::string& text) const {
