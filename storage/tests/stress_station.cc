@@ -114,15 +114,24 @@ long run_station(const StationPlan& plan) {
   e.set_critical_handler([](const CriticalError& c) { return c.lock_held ? CriticalChoice::kRetry : CriticalChoice::kFail; });
   // As the board opens its files: a key file found damaged (a station killed while it rebuilt
   // it) is rebuilt, in place while the others keep the file open.
+  // A station that rebuilds with the file to itself has it alone for that long: a start-up
+  // meanwhile tries again.
   for (DataFile* f : {static_cast<DataFile*>(&memo), static_cast<DataFile*>(&plain)}) {
-    f->SHARE();
-    if (e.error_code() == kKeyFileMustBeRebuilt) {
-      f->CLOSE();
-      f->BUILD();
-      f->CLOSE();
+    for (int tries = 0;; ++tries) {
       f->SHARE();
+      if (e.error_code() == kKeyFileMustBeRebuilt && tries < 100) {
+        f->CLOSE();
+        f->BUILD();
+        f->CLOSE();
+        continue;
+      }
+      if (e.error_code() == kSharingViolation && tries < 100) {
+        e.clock().sleep_ms(10);
+        continue;
+      }
+      break;
     }
-    if (e.error_code() != 0) throw std::runtime_error("cannot share: " + e.error_text());
+    if (e.error_code() != 0) throw std::runtime_error("cannot share " + f->name() + ": " + e.error_text());
   }
   Log log(plan.log_path);
   uint64_t rng = plan.seed;
