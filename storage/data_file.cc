@@ -197,8 +197,11 @@ int DataFile::open_keys() {
     if (!maintained(static_cast<int>(k)) || keys_[k]->is_open()) continue;
     int rc = keys_[k]->open(read_only_);
     // A key file whose header is damaged or disagrees with the data file's declaration of the
-    // key is made anew from the records, as a missing one is.
-    if (rc == kInvalidKeyFile || rc == kInvalidKeyDeclaration) return kKeyFileMustBeRebuilt;
+    // key (which was checked already) is made anew from the records, as a missing one is: a
+    // station killed while it rebuilt the key leaves one whose header is still zero.
+    if (rc == kInvalidKeyFile || rc == kInvalidKeyDeclaration || rc == kDataFileMismatch) {
+      return kKeyFileMustBeRebuilt;
+    }
     if (rc != 0) return rc;
   }
   return 0;

@@ -88,7 +88,8 @@ int mend_data(st::FileIo& io, int fd, Layout& L, SlotScan& s, RepairResult& out)
   if (h.deleted != deleted || h.free_head != head || h.first_live != first || h.last_live != last) {
     out.mended.push_back("header counts, first/last live record and free chain rewritten from the slots");
   }
-  if (h.flags & st::kFlagLocked || h.txn_marker || h.txn_stamp_lo || h.txn_stamp_hi) {
+  // The stamp's second half counts the mends the stations made: a record, not a fault.
+  if (h.flags & st::kFlagLocked || h.txn_marker || h.txn_stamp_lo) {
     out.mended.push_back("lock flag and transaction fields cleared");
   }
   h.deleted = deleted;
@@ -96,7 +97,7 @@ int mend_data(st::FileIo& io, int fd, Layout& L, SlotScan& s, RepairResult& out)
   h.first_live = first;
   h.last_live = last;
   h.flags &= static_cast<uint16_t>(~st::kFlagLocked);
-  h.txn_marker = h.txn_stamp_lo = h.txn_stamp_hi = 0;
+  h.txn_marker = h.txn_stamp_lo = 0;
   if (std::memcmp(&h, &L.header, sizeof h) != 0) {
     if (int rc = write_at(io, fd, &h, sizeof h, 0)) return rc;
     L.header = h;

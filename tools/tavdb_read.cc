@@ -78,7 +78,12 @@ int cmd_info(const std::string& path, std::ostream& out, std::ostream& err, st::
       << "records     " << h.records - h.deleted << " live, " << h.deleted << " deleted, " << h.records
       << " slots; first live " << h.first_live << ", last live " << h.last_live << ", free head " << h.free_head
       << "\n";
-  if (h.txn_marker) out << "transaction marker set: " << h.txn_marker << "\n";
+  if (h.txn_marker == st::kChangeMarker) {
+    out << "a change was cut short: the next station to use the file mends it\n";
+  } else if (h.txn_marker) {
+    out << "transaction marker set: " << h.txn_marker << "\n";
+  }
+  if (h.txn_stamp_hi) out << "mended       " << h.txn_stamp_hi << " change(s) cut short\n";
   out << "fields      " << L.fields.size() << "\n";
   for (size_t i = 0; i < L.fields.size(); ++i) {
     const FieldDesc& f = L.fields[i];

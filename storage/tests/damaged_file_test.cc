@@ -128,6 +128,7 @@ TEST_F(DamagedTest, DamagedKeyFilesAreFoundAtOpen) {
   };
   const std::vector<Case> cases = {
       {"header shorter than 35 bytes", [](auto& b) { b.assign(10, 0); }},
+      {"header still zero (a rebuild cut short)", [](auto& b) { std::fill(b.begin(), b.begin() + 512, 0); }},
       {"entry count above the live records", [](auto& b) { b[4] = 4; }},
       {"entry count below the root's entries", [](auto& b) { b[4] = 2; }},
       {"root beyond the node count", [](auto& b) { b[0] = 9; }},
