@@ -106,20 +106,8 @@ TEST_F(DamagedTest, CreateAttributeIsRewrittenOnOpen) {
   EXPECT_EQ(slurp(dir.file("PLAN.DAT"))[2], 0xA0);
 }
 
-TEST_F(DamagedTest, KeyFileFaults) {
-  PlanFile f(engine, dir.file("PLAN"));
-  std::filesystem::remove(dir.file("PLAN.K02"));
-  f.SHARE();
-  EXPECT_EQ(engine.error_code(), kKeyFileMustBeRebuilt);
-  EXPECT_FALSE(f.is_open());
-  f.BUILD();
-  EXPECT_EQ(engine.error_code(), 0);
-  f.CLOSE();
-  f.SHARE();
-  EXPECT_EQ(engine.error_code(), 0);
-}
-
-// The cheap check at open finds a key file that is there but damaged; BUILD mends it.
+// A key file that is missing, or that the cheap check at open finds damaged, is rebuilt: SHARE
+// says so (46) without stopping, and BUILD mends it.
 TEST_F(DamagedTest, DamagedKeyFilesAreFoundAtOpen) {
   const auto key = slurp(dir.file("PLAN.K01"));
   struct Case {
@@ -127,6 +115,7 @@ TEST_F(DamagedTest, DamagedKeyFilesAreFoundAtOpen) {
     std::function<void(std::vector<uint8_t>&)> damage;
   };
   const std::vector<Case> cases = {
+      {"missing", nullptr},
       {"header shorter than 35 bytes", [](auto& b) { b.assign(10, 0); }},
       {"header still zero (a rebuild cut short)", [](auto& b) { std::fill(b.begin(), b.begin() + 512, 0); }},
       {"entry count above the live records", [](auto& b) { b[4] = 4; }},
@@ -139,9 +128,13 @@ TEST_F(DamagedTest, DamagedKeyFilesAreFoundAtOpen) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto b = key;
-    c.damage(b);
-    spit(dir.file("PLAN.K01"), b);
+    if (c.damage) {
+      auto b = key;
+      c.damage(b);
+      spit(dir.file("PLAN.K01"), b);
+    } else {
+      std::filesystem::remove(dir.file("PLAN.K01"));
+    }
     PlanFile f(engine, dir.file("PLAN"));
     stopped_code = 0;
     f.SHARE();
