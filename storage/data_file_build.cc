@@ -176,7 +176,7 @@ int DataFile::mend(const std::vector<size_t>& keys) {
   off_t size = disk.size();
   off_t start = static_cast<off_t>(hdr_.data_start);
   uint32_t fit = size > start ? static_cast<uint32_t>((size - start) / static_cast<off_t>(slot)) : 0;
-  const uint32_t n = std::min<uint32_t>(hdr_.records, fit);
+  const uint32_t n = std::min(uint32_t{hdr_.records}, fit);
   hdr_.records = n;
 
   std::vector<SlotPrefix> prefix(size_t{n} + 1);
@@ -217,7 +217,7 @@ int DataFile::mend(const std::vector<size_t>& keys) {
     if (deleted(r)) continue;
     if (hdr_.first_live == 0) hdr_.first_live = r;
     hdr_.last_live = r;
-    if (prefix[r].link != 0) memos.push_back(prefix[r].link);
+    if (prefix[r].link != 0) memos.push_back(uint32_t{prefix[r].link});
   }
   if (memo_file_) memo_file_->mend(memos, def_.memo_length());
 
