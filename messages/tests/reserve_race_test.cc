@@ -42,6 +42,10 @@ void expect_clean(const testing::Office& office) {
 
 // Reserves `count` numbers for bob; the numbers it got.
 std::vector<int32_t> reserve_many(Station& st, int count) {
+  // Each station's clock is a fake one, which a station polling a lock that another thread or
+  // process holds moves on by a pause per try without any real time passing: the wait limit
+  // would be reached in milliseconds and ask the operator. The race is about numbers only.
+  st.engine().set_retry_limit(std::nullopt);
   std::vector<int32_t> got;
   for (int i = 0; i < count; ++i) {
     if (reserve_message(st, "bob") == 0) break;
