@@ -62,7 +62,10 @@ bool LineEditor::handle(int key, bool insert) {
       break;
     case kBackspace:
       // From past the end of a full field this takes its last character, so that as many
-      // Backspaces as characters typed leave the field empty.
+      // Backspaces as characters typed leave the field empty. On a field just entered (after a
+      // refusal too) the cursor stands at its start, where a Backspace would do nothing: it
+      // takes the last character instead, as it would after End.
+      if (fresh_) pos_ = last_used(text_, 0, text_.size());
       if (pos_ > 0) {
         --pos_;
         text_.erase(static_cast<size_t>(pos_), 1);
