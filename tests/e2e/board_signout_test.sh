@@ -9,12 +9,7 @@ tav=$1
 tavsetup=${2:-none}
 rostel=${3:-none}
 
-for tool in "$tavsetup" "$rostel"; do
-  if [ "$tool" = none ] || [ ! -x "$tool" ]; then
-    echo "SKIP: tavsetup and rostel are needed and not built yet"
-    exit 77
-  fi
-done
+e2e_need_tools "$tavsetup" "$rostel"
 
 office="$E2E_DIR/office"
 "$tavsetup" "$office" >/dev/null

@@ -8,12 +8,7 @@ tav=$1
 tavsetup=${2:-none}
 tavprint=${3:-none}
 
-for tool in "$tavsetup" "$tavprint"; do
-  if [ "$tool" = none ] || [ ! -x "$tool" ]; then
-    echo "SKIP: tavsetup and tavprint are needed and not built yet"
-    exit 77
-  fi
-done
+e2e_need_tools "$tavsetup" "$tavprint"
 
 office="$E2E_DIR/office"
 work="$E2E_DIR/work"

@@ -10,12 +10,7 @@ tav=$1
 tavsetup=${2:-none}
 tavdb=${3:-none}
 
-for tool in "$tavsetup" "$tavdb"; do
-  if [ "$tool" = none ] || [ ! -x "$tool" ]; then
-    echo "SKIP: tavsetup and tavdb are needed and not built yet"
-    exit 77
-  fi
-done
+e2e_need_tools "$tavsetup" "$tavdb"
 
 office="$E2E_DIR/office"
 "$tavsetup" --sample --user boss "$office" >/dev/null

@@ -10,12 +10,7 @@ tavsetup=${2:-none}
 rostel=${3:-none}
 tavdb=${4:-none}
 
-for tool in "$tavsetup" "$rostel" "$tavdb"; do
-  if [ "$tool" = none ] || [ ! -x "$tool" ]; then
-    echo "SKIP: tavsetup, rostel and tavdb are needed and not built yet"
-    exit 77
-  fi
-done
+e2e_need_tools "$tavsetup" "$rostel" "$tavdb"
 
 office="$E2E_DIR/office"
 "$tavsetup" --sample --user jo "$office" >/dev/null
