@@ -27,12 +27,14 @@ bool back_in(const data::SignoutRecord& r) {
   return storage::split_date(r.RETURN_DATE).month != 0 || r.RETURN_TIME != 0;
 }
 
+// An entry for a later day (the board was moved ahead) is left off, not taken as the end of the
+// list: it must not hide the people who are out today.
+bool on_out_list(const data::SignoutRecord& r, int32_t today) { return r.OUT_DATE <= today && !back_in(r); }
+
 }  // namespace
 
 std::optional<std::string> rostel_line(const data::SignoutRecord& r, int32_t today) {
-  // An entry for a later day (the board was moved ahead) is skipped, not taken as the end of the
-  // list: it must not hide the people who are out today.
-  if (r.OUT_DATE > today || back_in(r)) return std::nullopt;
+  if (!on_out_list(r, today)) return std::nullopt;
   const std::string person = r.PERSON.str();
   const std::string reason = " (" + r.REASON.str() + ")";
   const std::string due_date = trimmed(format_mmddyy(r.DUE_DATE));
@@ -84,8 +86,6 @@ int walk_out_list(storage::Engine& engine, const std::string& dir, std::ostream&
   }
   return 0;
 }
-
-bool on_out_list(const data::SignoutRecord& r, int32_t today) { return r.OUT_DATE <= today && !back_in(r); }
 
 nlohmann::ordered_json time_or_null(int32_t time) {
   if (time == 0) return nullptr;
