@@ -58,12 +58,6 @@ TEST(BoardListing, OverdueOnceTheDueDateAndTimeHavePassed) {
   for (const auto& c : cases) EXPECT_EQ(overdue(c.due_date, c.due_time, day, c.now), c.overdue) << c.why;
 }
 
-}  // namespace
-}  // namespace tav::data
-
-namespace tav::data {
-namespace {
-
 TEST(BoardListing, NicknamesMatchWhateverTheLetterCaseAndTrailingBlanks) {
   EXPECT_TRUE(same_nickname("jane", "JANE      "));
   EXPECT_TRUE(same_nickname("O'Neil", "O'NEIL"));
