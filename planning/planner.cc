@@ -5,6 +5,7 @@
 #include "kit/standard_form.h"
 #include "kit/standard_list.h"
 #include "kit/station.h"
+#include "kit/user_identity.h"
 #include "planning/activity_codes.h"
 #include "reference/staff.h"
 #include "storage/errors.h"
@@ -24,18 +25,6 @@ constexpr PlannerFields kPersonalFields{0, 1, 2, 3, 4};
 constexpr PlannerFields kMasterFields{1, 2, 3, 4, 5};
 
 bool ok(Station& st) { return st.engine().error_code() == storage::kOk; }
-
-// Nicknames are the same person in any letter case, as the staff and planner keys take them.
-bool same_person(std::string_view a, std::string_view b) {
-  a = ui::trim_right(a);
-  b = ui::trim_right(b);
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-    if (up(a[i]) != up(b[i])) return false;
-  }
-  return true;
-}
 
 ui::WindowDesc planner_list_window() {
   ui::WindowDesc s;
@@ -152,7 +141,7 @@ void planner_form(Station& st, bool master) {
   if (!master && st.ACTION == Request::kAdd) st.VAC.PERSON = st.USER_NAME;
   // The personal form keeps to the user's own entries even when the entry read again from the
   // file is no longer his (the manager gave it to someone else after the list showed it).
-  if (!master && !same_person(st.VAC.PERSON.view(), st.USER_NAME)) return;
+  if (!master && !same_nickname(st.VAC.PERSON.view(), st.USER_NAME)) return;
   FormDesc desc;
   desc.window = planner_form_window(st, master);
   desc.file = &st.VAC;
@@ -171,7 +160,7 @@ bool has_own_entries(Station& st) {
   VAC.PERSON = st.USER_NAME;
   VAC.SET(VAC.PERSON_KEY, VAC.PERSON_KEY);
   VAC.NEXT();
-  const bool found = ok(st) && same_person(VAC.PERSON.view(), st.USER_NAME);
+  const bool found = ok(st) && same_nickname(VAC.PERSON.view(), st.USER_NAME);
   VAC.CLEAR();
   VAC.PERSON = st.USER_NAME;
   return found;
@@ -201,7 +190,7 @@ void VACATION_TBL(Station& st) {
   desc.form = VACATION_UPD;
   // The list is the range of the key that holds the user's entries: it starts at his nickname
   // and ends at the first entry of anyone else, whatever is typed or pressed.
-  desc.in_bounds = [](Station& s) { return same_person(s.VAC.PERSON.view(), s.USER_NAME); };
+  desc.in_bounds = [](Station& s) { return same_nickname(s.VAC.PERSON.view(), s.USER_NAME); };
   has_own_entries(st);
   run_standard_list(st, desc);
 }
