@@ -15,6 +15,7 @@
 #include "board/sign_in.h"
 #include "board/sign_out.h"
 #include "board/signout_order.h"
+#include "kit/manager.h"
 #include "kit/station.h"
 #include "kit/status_line.h"
 #include "kit/user_identity.h"
@@ -207,8 +208,8 @@ void Board::act_on_entry(bool update) {
   const BoardRow row = *highlighted;
   auto& SGN = st_.SGN;
   const bool read = reread_highlighted();
-  const bool allowed = read && (same_nickname(SGN.PERSON.view(), st_.USER_NAME) ||
-                                same_nickname(st_.USER_NAME, st_.TAV.MANAGER_ID.view()));
+  const bool allowed =
+      read && (same_nickname(SGN.PERSON.view(), st_.USER_NAME) || is_system_manager(st_));
   if (allowed) {
     st_.ACTION = Request::kChange;
     st_.ui().set_idle([this] { SHOW_STATUS(st_); });
