@@ -8,6 +8,15 @@
 
 namespace tav {
 
+int refuse_first_invalid(Station& st, ui::Window& w) {
+  const int invalid = w.update_to_first_invalid();
+  if (invalid == 0) return 0;
+  set_status(st, ui::refusal_reason(w.desc().fields[static_cast<size_t>(invalid - 1)].format));
+  st.ui().beep();
+  w.select(invalid);
+  return invalid;
+}
+
 bool accept_field(Station& st, ui::Window& w) {
   for (;;) {
     w.clear_alerts();
@@ -15,11 +24,8 @@ bool accept_field(Station& st, ui::Window& w) {
     w.accept();
     if (w.key() == ui::kCtrlEsc) return false;
     if (w.key() != ui::kCtrlEnter) return true;
-    if (const int invalid = w.update_to_first_invalid()) {
-      set_status(st, ui::refusal_reason(w.desc().fields[static_cast<size_t>(invalid - 1)].format));
+    if (refuse_first_invalid(st, w) != 0) {
       SHOW_STATUS(st);
-      st.ui().beep();
-      w.select(invalid);  // the field shows what was typed, for the user to correct
       continue;
     }
     w.select_completion();

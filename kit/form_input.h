@@ -12,6 +12,11 @@ namespace tav {
 
 class Station;
 
+// Ctrl+Enter's check: takes every field's value from the screen in order; the first field whose
+// value is not valid is refused (its reason set as the status message, a beep, the field selected
+// again, still showing what was typed) and returned. 0 when every value was taken.
+int refuse_first_invalid(Station& st, ui::Window& w);
+
 // Waits until input ends on a field (or the completion point is reached) and gives true; the
 // caller then acts on w.field() and w.key(). False on Ctrl+Esc.
 bool accept_field(Station& st, ui::Window& w);

@@ -8,7 +8,7 @@
 //   standard_form.h  run_standard_form with its FormDesc
 //   pager.h          Pager, OrderedSource: the page of rows under the board and the lists
 //   calendar.h       CALENDAR, the pop-up month calendar
-//   form_input.h     accept_field, the input round of a small window
+//   form_input.h     accept_field, the input round of a small window; refuse_first_invalid
 //   wait.h           WAIT
 //   status_line.h    SHOW_STATUS
 //   disk_error.h     DISK_ERROR_PROMPT

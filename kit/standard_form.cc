@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "kit/form_input.h"
 #include "kit/station.h"
 #include "storage/errors.h"
-#include "ui/display_format.h"
 #include "ui/keys.h"
 #include "ui/ui.h"
 
@@ -195,7 +195,12 @@ void StandardForm::run() {
       } else if (k == ui::kCtrlEnter) {
         // Every field's check runs, as if each were completed in turn: a value that is not
         // valid stops the run on its field, and the field rules stop it where they refuse.
-        if (refuse_invalid_field() == 0) window_.select_completion();
+        if (refuse_first_invalid(st_, window_) == 0) {
+          window_.select_completion();
+        } else {
+          keep_message_ = true;
+          keep_screen_ = true;  // the field shows what was typed, for the user to correct
+        }
       } else if (std::find(desc_.alerts.begin(), desc_.alerts.end(), k) != desc_.alerts.end()) {
         if (desc_.on_alert) desc_.on_alert(*this);
       } else if (f == window_.completion_field()) {
@@ -221,14 +226,6 @@ void StandardForm::run() {
   if (outcome == Outcome::kLeft) st_.ACTION = request_;
   // The mode message and any refusal speak of this form only.
   set_status(st_, "");
-}
-
-int StandardForm::refuse_invalid_field() {
-  const int f = window_.update_to_first_invalid();
-  if (f == 0) return 0;
-  refuse(ui::refusal_reason(window_.desc().fields[static_cast<size_t>(f - 1)].format), f);
-  keep_screen_ = true;  // the field shows what was typed, for the user to correct
-  return f;
 }
 
 namespace {

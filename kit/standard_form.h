@@ -107,9 +107,6 @@ class StandardForm {
  private:
   enum class Outcome { kGoOn, kStored, kLeft };
   void set_mode_message();
-  // Ctrl+Enter: takes every field's value from the screen; the first field whose value is not
-  // valid (0 when none) is refused with its reason.
-  int refuse_invalid_field();
   bool duplicate_in(storage::Key& key);
   Outcome confirm_delete();
   Outcome store();
