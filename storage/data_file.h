@@ -36,6 +36,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -232,6 +233,8 @@ class DataFile {
   // Rebuilds the listed keys from the slots; BUILD closes them first and makes them anew,
   // a mend rewrites them in place under the other stations' open files. 40 on duplicates.
   int rebuild_keys_locked(const std::vector<size_t>& building, bool anew);
+  // Calls `each` with the number and the whole slot (prefix and record) of slots 1..n, in order.
+  void read_slots(uint32_t n, const std::function<void(uint32_t, const uint8_t*)>& each);
 
   off_t slot_offset(uint32_t n) const;
   void read_slot(uint32_t n, Slot& slot);

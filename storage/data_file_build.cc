@@ -107,33 +107,36 @@ void DataFile::build_keys(int only) {
   engine_.set_error(rc == kDuplicateKey ? rc : opened);
 }
 
+void DataFile::read_slots(uint32_t n, const std::function<void(uint32_t, const uint8_t*)>& each) {
+  // Many slots a read: a pass over a large file is a few hundred reads, not one a record.
+  const size_t slot = hdr_.slot_length;
+  const uint32_t per_read = static_cast<uint32_t>(std::max<size_t>(1, (256 * 1024) / slot));
+  std::vector<uint8_t> chunk;
+  Disk disk(engine_, fd_, path_);
+  for (uint32_t first = 1; first <= n; first += per_read) {
+    uint32_t count = std::min(per_read, n - first + 1);
+    chunk.resize(size_t{count} * slot);
+    if (disk.read(chunk.data(), chunk.size(), slot_offset(first)) < chunk.size()) stop(kInvalidDataFile);
+    for (uint32_t i = 0; i < count; ++i) each(first + i, chunk.data() + size_t{i} * slot);
+  }
+}
+
 int DataFile::rebuild_keys_locked(const std::vector<size_t>& building, bool anew) {
   const auto& keys = def_.keys();
   std::vector<Collected> got(keys.size());
   for (size_t k : building) got[k].length = keys[k].length;
 
-  // One pass over the slots, many at a time.
-  const size_t slot = hdr_.slot_length;
-  const uint32_t per_read = static_cast<uint32_t>(std::max<size_t>(1, (256 * 1024) / slot));
-  std::vector<uint8_t> chunk;
-  Disk disk(engine_, fd_, path_);
-  for (uint32_t first = 1; first <= hdr_.records; first += per_read) {
-    uint32_t count = std::min(per_read, hdr_.records - first + 1);
-    chunk.resize(size_t{count} * slot);
-    if (disk.read(chunk.data(), chunk.size(), slot_offset(first)) < chunk.size()) stop(kInvalidDataFile);
-    for (uint32_t i = 0; i < count; ++i) {
-      const uint8_t* s = chunk.data() + size_t{i} * slot;
-      if (s[0] & kStatusDeleted) continue;
-      const uint8_t* data = s + kSlotPrefixSize;
-      for (size_t k : building) {
-        if (!key_has_entry(keys[k], data)) continue;
-        Collected& c = got[k];
-        c.values.resize(c.values.size() + c.length);
-        encode_key(keys[k], data, c.values.data() + c.values.size() - c.length);
-        c.records.push_back(first + i);
-      }
+  read_slots(hdr_.records, [&](uint32_t r, const uint8_t* s) {
+    if (s[0] & kStatusDeleted) return;
+    const uint8_t* data = s + kSlotPrefixSize;
+    for (size_t k : building) {
+      if (!key_has_entry(keys[k], data)) continue;
+      Collected& c = got[k];
+      c.values.resize(c.values.size() + c.length);
+      encode_key(keys[k], data, c.values.data() + c.values.size() - c.length);
+      c.records.push_back(r);
     }
-  }
+  });
 
   DuplicateReport report(engine_, build_report_path(stem_));
   for (size_t k : building) {
@@ -180,14 +183,7 @@ int DataFile::mend(const std::vector<size_t>& keys) {
   hdr_.records = n;
 
   std::vector<SlotPrefix> prefix(size_t{n} + 1);
-  const uint32_t per_read = static_cast<uint32_t>(std::max<size_t>(1, (256 * 1024) / slot));
-  std::vector<uint8_t> chunk;
-  for (uint32_t first = 1; first <= n; first += per_read) {
-    uint32_t count = std::min(per_read, n - first + 1);
-    chunk.resize(size_t{count} * slot);
-    if (disk.read(chunk.data(), chunk.size(), slot_offset(first)) < chunk.size()) stop(kInvalidDataFile);
-    for (uint32_t i = 0; i < count; ++i) std::memcpy(&prefix[first + i], chunk.data() + size_t{i} * slot, kSlotPrefixSize);
-  }
+  read_slots(n, [&](uint32_t r, const uint8_t* s) { std::memcpy(&prefix[r], s, kSlotPrefixSize); });
   auto deleted = [&](uint32_t r) { return (prefix[r].status & kStatusDeleted) != 0; };
 
   // The free chain: as far as it is sound, in the order the deletes left it, then every deleted
