@@ -33,6 +33,16 @@ int open_or_create(FileIo& io, const std::string& path) {
   }
 }
 
+int create_empty(FileIo& io, const std::string& path) {
+  int fd = open_or_create(io, path);
+  if (fd < 0) return fd;
+  if (int r = io.truncate(fd, 0); r < 0) {
+    io.close(fd);
+    return r;
+  }
+  return fd;
+}
+
 std::string io_error_text(int err) {
   if (err == ELOOP) return "is a symbolic link, which is refused";
   if (err == kNotRegularFile) return "is not a regular file";

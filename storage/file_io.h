@@ -57,6 +57,8 @@ FileIo& posix_io();
 // Opens an existing file for reading and writing, or creates it when there is none (O_EXCL: a
 // name that appears meanwhile is opened as it is, never taken over through a link).
 int open_or_create(FileIo& io, const std::string& path);
+// As open_or_create, and the file emptied: a file made anew.
+int create_empty(FileIo& io, const std::string& path);
 
 // What a failed call's errno means, in words; the two refusals of open say what they refused.
 std::string io_error_text(int err);

@@ -38,12 +38,8 @@ KeyFile::~KeyFile() {
 int KeyFile::create() {
   if (shape_.max_entries() < 2) return kInvalidKeyDeclaration;
   close();
-  int fd = open_or_create(engine_.io(), path_);
+  int fd = create_empty(engine_.io(), path_);
   if (fd < 0) return dos_error_from_errno(-fd);
-  if (int r = engine_.io().truncate(fd, 0); r < 0) {
-    engine_.io().close(fd);
-    return dos_error_from_errno(-r);
-  }
   uint8_t image[2 * kNodeSize] = {};
   keynode::encode_header(keynode::empty_header(shape_), image);
   if (int rc = key_write(engine_, path_, fd, image, sizeof image, 0)) {

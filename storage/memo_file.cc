@@ -19,12 +19,8 @@ off_t block_offset(uint32_t block) {
 
 int MemoFile::create() {
   close();
-  int fd = open_or_create(engine_.io(), path_);
+  int fd = create_empty(engine_.io(), path_);
   if (fd < 0) return dos_error_from_errno(-fd);
-  if (int r = engine_.io().truncate(fd, 0); r < 0) {
-    engine_.io().close(fd);
-    return dos_error_from_errno(-r);
-  }
   fd_ = fd;
   MemoHeader h{kMemoSignature, 0};
   Disk(engine_, fd_, path_).write(&h, sizeof h, 0);
