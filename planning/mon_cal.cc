@@ -118,11 +118,18 @@ void signout_pass(Station& st, data::CalendarWorkFile& OUT, int32_t first, int32
   }
 }
 
-// True when at least one printer type is marked in use.
+// True when the pick list of the printer types in use has a row to pick: a marked type that is
+// listed by name. A marked type whose name is blank (as Ins makes it) has no place in the name
+// order, so the pick list never shows it; counting it would reopen an empty list for ever.
 bool printer_marked(Station& st) {
-  st.PR1.SET(st.PR1.MARKED_KEY);
-  st.PR1.NEXT();
-  const bool found = ok(st);
+  bool found = false;
+  st.PR1.SET(st.PR1.NAME_KEY);
+  for (st.PR1.NEXT(); ok(st); st.PR1.NEXT()) {
+    if (st.PR1.MARKED != 0) {
+      found = true;
+      break;
+    }
+  }
   st.engine().clear_error();
   return found;
 }

@@ -13,6 +13,7 @@
 #include "planning/report_status.h"
 #include "planning/work_directory.h"
 #include "planning/tests/report_fixture.h"
+#include "reference/pick_a_prt.h"
 #include "ui/keys.h"
 
 namespace tav::testing {
@@ -178,6 +179,21 @@ TEST_F(MonthlyCalendar, NoMarkedPrinterEndsWithAMessageAndNothingPrinted) {
   int picks = 0;
   print_monthly_calendar(jo.st, {3, "March", 2026}, [&](Station& st) { ++picks, pick_first_marked(st); });
   EXPECT_EQ(picks, 0);
+  EXPECT_EQ(jo.st.STATUS_MESSAGE, kNoPrinterMarked);
+  EXPECT_FALSE(std::filesystem::exists(printer()));
+  EXPECT_EQ(entries_in(work()), 0);
+}
+
+// Ins in "Select a Printer" makes a marked type with a blank name, which the pick list of the
+// types in use does not show: the run ends as with none marked instead of reopening an empty list.
+TEST_F(MonthlyCalendar, AMarkedTypeWithoutANameEndsLikeNoneMarked) {
+  jo.st.PR1.SET();
+  jo.st.PR1.NEXT();
+  jo.st.PR1.MARKED = 0;
+  jo.st.PR1.PUT();
+  add_printer(jo.st, "", 1);
+  print_monthly_calendar(jo.st, {3, "March", 2026}, PICK_A_PRT);
+  EXPECT_EQ(jo.backend.keys_left(), 0u);
   EXPECT_EQ(jo.st.STATUS_MESSAGE, kNoPrinterMarked);
   EXPECT_FALSE(std::filesystem::exists(printer()));
   EXPECT_EQ(entries_in(work()), 0);
