@@ -221,6 +221,10 @@ void MessageList::new_message() {
       take_page();
       return;
     }
+    // The message file holds as many records as when the number was reserved, so the other
+    // boards' idle check would miss the move: the marks of two people changed. Announce it as
+    // a sign-in is announced.
+    st_.change_to_announce = true;
   } else {
     remove_reserved(reserved_at, reserved);
   }

@@ -91,6 +91,33 @@ TEST_F(MessagePadTest, AFilledFormStoresTheMessageAndTheListShowsIt) {
   EXPECT_EQ(list_text(15, 3, 30), "You have   1 messages to read.");
 }
 
+// Stored for the person it was reserved for, the message changed the file's record count, which
+// every idle board watches. Moved to someone else in the form, it did not: then the station
+// announces the change as a sign-in does.
+TEST_F(MessagePadTest, AMessageMovedToAnotherPersonIsAnnounced) {
+  // Each opened for someone without messages, so that F4 goes straight into the form. Back in
+  // the list, ann's message shows until Esc; bob's list is empty and closes by itself.
+  struct Case {
+    const char* opened_for;
+    const char* stored_for;
+    std::vector<std::string> after_store;
+  };
+  const Case cases[] = {{"ann", "ann", {"Esc"}}, {"bob", "amy", {}}};
+  for (const auto& [opened_for, stored_for, after_store] : cases) {
+    SCOPED_TRACE(stored_for);
+    jo.st.change_to_announce = false;
+    jo.open_pad(opened_for, Request::kPick);
+    jo.backend.add({stored_for, "Enter", "Enter", "Mrs Green", "Ctrl+Enter"});
+    jo.backend.add(after_store);
+    NOTES_TBL(jo.st);
+    EXPECT_EQ(jo.backend.keys_left(), 0u);
+    EXPECT_EQ(jo.st.change_to_announce, std::string(opened_for) != stored_for);
+    EXPECT_EQ(numbers_of(ann.st, stored_for), std::vector<int32_t>{1});
+  }
+  EXPECT_TRUE(numbers_of(ann.st, "bob").empty());
+  EXPECT_EQ(ann.st.NTE.RECORDS(), 2);
+}
+
 TEST_F(MessagePadTest, TheFormShowsOnlyTheChosenActionAndHidesTheChoiceTexts) {
   jo.open_pad("ann", Request::kPick);
   jo.run_to_end({"Enter", "Enter", "Enter", "Enter", "Enter", "A", "Enter", "Enter", "Enter", "Right", "Right",
