@@ -165,7 +165,7 @@ int rostel_who(storage::Engine& engine, const std::string& dir, const std::strin
     try {
       STF.SHARE();
       if (engine.error_code() != storage::kOk && engine.error_code() != storage::kFileOpenedReadOnly) {
-        err << "rostel: " << STF.name() << ": " << storage::error_text(engine.error_code()) << "\n";
+        err << "rostel: " << STF.name() << ": " << engine.error_text() << "\n";
         return 2;
       }
       STF.NICKNAME = nick;
@@ -176,7 +176,7 @@ int rostel_who(storage::Engine& engine, const std::string& dir, const std::strin
       }
       STF.CLOSE();
     } catch (const storage::EngineStop& e) {
-      err << storage::stop_message(e.path(), e.code()) << " " << storage::error_text(e.code()) << "\n";
+      err << e.what() << "\n";
       return 2;
     }
   }

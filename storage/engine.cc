@@ -6,13 +6,10 @@ std::string stop_message(const std::string& path, int code) {
   return path + " :" + std::to_string(code);
 }
 
-EngineStop::EngineStop(std::string path, int code)
-    : std::runtime_error(stop_message(path, code) + " " + storage::error_text(code)),
-      path_(std::move(path)),
-      code_(code) {}
+EngineStop::EngineStop(std::string path, int code) : EngineStop(std::move(path), code, storage::error_text(code)) {}
 
 EngineStop::EngineStop(std::string path, int code, const std::string& text)
-    : std::runtime_error(stop_message(path, code) + " " + text), path_(std::move(path)), code_(code) {}
+    : std::runtime_error(stop_message(path, code) + " " + text), path_(std::move(path)), code_(code), text_(text) {}
 
 Engine::Engine(FileIo& io, Clock& clock) : io_(&io), clock_(&clock) {}
 

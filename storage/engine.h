@@ -23,10 +23,14 @@ class EngineStop : public std::runtime_error {
   EngineStop(std::string path, int code, const std::string& text);
   const std::string& path() const { return path_; }
   int code() const { return code_; }
+  // The message text: the disk's own word for a failure it reported ("Disk full"), else the
+  // code's text.
+  const std::string& text() const { return text_; }
 
  private:
   std::string path_;
   int code_;
+  std::string text_;
 };
 
 // The wait limit of the office's programs: the board's, and the one rostel and tavdb use.

@@ -43,13 +43,15 @@ class Exclusive {
   int error_ = 0;
 };
 
+// Returns 0 or the negative errno of the failure, so that the disk's own word for it
+// ("Disk full", "I/O error") reaches the report.
 int write_at(st::FileIo& io, int fd, const void* p, size_t n, off_t at) {
   int r = st::write_fully(io, fd, p, n, at);
-  return r < 0 ? st::dos_error_from_errno(-r) : 0;
+  return r < 0 ? r : 0;
 }
 
 // Rewrites slot prefixes and the header so that counts, first/last live and the free chain agree
-// with the slots' status bytes; clears hold marks. Returns 0 or a DOS error.
+// with the slots' status bytes; clears hold marks. Returns 0 or a negative errno.
 int mend_data(st::FileIo& io, int fd, Layout& L, SlotScan& s, RepairResult& out) {
   st::DataHeader h = L.header;
   const uint32_t n = static_cast<uint32_t>(s.status.size() - 1);
@@ -106,12 +108,13 @@ int mend_data(st::FileIo& io, int fd, Layout& L, SlotScan& s, RepairResult& out)
 }
 
 // Keeps each live record's memo chain as far as it is sound, and frees every other block.
+// Returns 0 or a negative errno.
 int mend_memo(st::FileIo& io, int data_fd, const Layout& L, SlotScan& s, RepairResult& out) {
   const std::string path = L.memo_path();
   MemoScan m;
   std::string err = scan_memo(io, path, m);
   int fd = m.present ? io.open(path, O_RDWR) : st::open_or_create(io, path);
-  if (fd < 0) return st::dos_error_from_errno(-fd);
+  if (fd < 0) return fd;
   struct Closer {
     st::FileIo& io;
     int fd;
@@ -124,7 +127,7 @@ int mend_memo(st::FileIo& io, int data_fd, const Layout& L, SlotScan& s, RepairR
   }
   if (m.partial_block) {
     off_t whole = st::kMemoHeaderSize + off_t{m.blocks + 1} * st::kMemoBlockSize;
-    if (int r = io.truncate(fd, whole); r < 0) return st::dos_error_from_errno(-r);
+    if (int r = io.truncate(fd, whole); r < 0) return r;
     out.mended.push_back("memo file padded to a whole block");
     // The last block's link may lie in the bytes that were there: read the blocks again.
     uint16_t signature = m.signature;
@@ -216,8 +219,9 @@ RepairResult rebuild_file(st::Engine& engine, const std::string& path) {
     int rc = mend_data(io, ex.fd(), layout, slots, out);
     if (rc == 0 && layout.has_memo()) rc = mend_memo(io, ex.fd(), layout, slots, out);
     if (rc != 0) {
-      out.error = rc;
-      out.message = st::error_text(rc);
+      out.error = st::dos_error_from_errno(-rc);
+      const char* name = st::os_error_name(-rc);
+      out.message = name != nullptr ? name : st::error_text(out.error);
       return out;
     }
   }

@@ -30,7 +30,7 @@ void share(storage::DataFile& f) {
   f.SHARE();
   int rc = f.engine().error_code();
   if (rc != storage::kOk) {
-    throw OfficeUnreadable(f.name() + ": " + storage::error_text(rc));
+    throw OfficeUnreadable(f.name() + ": " + f.engine().error_text());
   }
 }
 
@@ -133,7 +133,7 @@ OfficeView read_office(storage::FileIo& base_io, storage::Clock& clock, const st
       v.absences.push_back(std::move(a));
     });
   } catch (const storage::EngineStop& e) {
-    throw OfficeUnreadable(e.path() + ": " + storage::error_text(e.code()));
+    throw OfficeUnreadable(e.path() + ": " + e.text());
   }
   for (storage::DataFile* f : o.all()) {
     if (f->is_open()) f->CLOSE();
