@@ -42,7 +42,7 @@ bool read_token_file(const std::string& path, std::string& token) {
 int main(int argc, char** argv) {
   tav::web::WebOptions opt;
   std::string dir;
-  if (const char* env = std::getenv("TAVWEB_TOKEN")) opt.token = env;
+  if (const char* env = std::getenv("TAVWEB_TOKEN")) opt.token = env;  // empty: no token, as unset
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&](const char* name) -> std::string {
@@ -62,12 +62,21 @@ int main(int argc, char** argv) {
       }
     } else if (a == "--token") {
       opt.token = value("--token");
+      if (opt.token.empty()) {
+        std::cerr << "tavweb: --token is empty; an empty token would let every request in\n";
+        return 2;
+      }
       // Other users can read a command line; hide it from them as far as this process can.
       std::memset(argv[i], '*', std::strlen(argv[i]));
     } else if (a == "--token-file") {
       std::string path = value("--token-file");
       if (!read_token_file(path, opt.token)) {
         std::cerr << "tavweb: cannot read the token file " << path << "\n";
+        return 2;
+      }
+      // An empty file must not turn the check off while its owner believes the board guarded.
+      if (opt.token.empty()) {
+        std::cerr << "tavweb: the token file " << path << " holds no token on its first line\n";
         return 2;
       }
     } else if (a == "--refresh") {
