@@ -76,18 +76,34 @@ e2e_wait_for "Display the Schedule for:"
 e2e_text "$tomorrow"
 e2e_keys Enter
 e2e_wait_for "$holiday"
-# Every member of staff, over the board's pages.
+# Every member of staff, over the board's pages: every screen seen is kept, and PgDn is pressed
+# again only once the page has turned, until each one has been seen out for the holiday.
+first_not_out() {
+  local nick
+  for nick in "${staff[@]}"; do
+    if ! grep -qE "^║ $nick +$tomorrow_short [0-9:]+[AP]M $holiday" <<<"$pages"; then
+      echo "$nick"
+      return
+    fi
+  done
+}
 pages=""
-for _ in 1 2 3; do
-  pages+=$(e2e_screen)$'\n'
-  e2e_keys PgDn
-  sleep 0.2
-done
-for nick in "${staff[@]}"; do
-  if ! grep -qE "^║ $nick +$tomorrow_short [0-9:]+[AP]M $holiday" <<<"$pages"; then
+turned_from=""
+deadline=$((SECONDS + E2E_WAIT_S))
+while :; do
+  screen=$(e2e_screen)
+  pages+=$screen$'\n'
+  missing=$(first_not_out)
+  [ -n "$missing" ] || break
+  if ((SECONDS >= deadline)); then
     echo "$pages" >&2
-    fail "$nick is not out for \"$holiday\" on tomorrow's board"
+    fail "$missing is not out for \"$holiday\" on tomorrow's board"
   fi
+  if [ "$screen" != "$turned_from" ]; then
+    turned_from=$screen
+    e2e_keys PgDn
+  fi
+  sleep 0.05
 done
 
 # Select a Printer (the fifth entry, for everyone): find a type, Enter, then Enter on the dot
