@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The long stress run of the record engine: TAV_STRESS_STATIONS station processes (default 8),
 # each doing TAV_STRESS_OPS operations (default 100000), on the same files while some are killed;
-# then check, rebuild and the acknowledged-ADD audit. (make test runs a short version.)
+# then check (clean without any rebuild: the next station mends what a killed one cut short) and
+# the audit of acknowledged ADDs. (make test runs a short version.)
 # Usage: scripts/stress.sh [BUILD_DIR]
 set -euo pipefail
 build=${1:-build}
