@@ -55,6 +55,18 @@ TEST_F(ActivityCodesTest, SameFirstLetterIsRefusedByTheKeyAndTheUserStaysInTheFo
   EXPECT_EQ(boss.st.MUL.RECORDS(), 2);
 }
 
+// At the completion point only Enter stores: another key beeps and the form waits on.
+TEST_F(ActivityCodesTest, TheCompletionPointTakesOnlyEnter) {
+  boss.st.MUL.CLEAR();
+  boss.st.ACTION = Request::kAdd;
+  boss.backend.add({"Workshop", "Enter", "WKS", "Enter", "x", "Enter"});
+  ACTIVITY_UPD(boss.st);
+  EXPECT_EQ(boss.backend.keys_left(), 0u);
+  EXPECT_EQ(boss.backend.beeps(), 1);
+  EXPECT_EQ(boss.st.ACTION, Request::kDone);
+  EXPECT_EQ(boss.st.MUL.RECORDS(), 1);
+}
+
 TEST_F(ActivityCodesTest, ADescriptionStartingWithABlankIsRefused) {
   // Its code would be blank, which the code key leaves out: the record could never be listed.
   boss.st.MUL.CLEAR();
