@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "planning/report_status.h"
 #include "planning/tests/report_fixture.h"
 #include "ui/keys.h"
 
@@ -163,6 +164,22 @@ TEST_F(PlanningReport, CtrlEscStopsThePrintingAndLeavesNoWorkFile) {
   EXPECT_EQ(printed(), want.close());
   EXPECT_EQ(jo.st.STATUS_MESSAGE, "Report stopped");
   EXPECT_EQ(entries_in(work()), 0);
+}
+
+// A printer that cannot be written is said in the status window with its own words, never
+// passed off as a finished report.
+TEST_F(PlanningReport, APrinterThatCannotBeWrittenIsReportedNotFinished) {
+  add_vacation(jo.st, "ann", mon, fri, "V");
+  for (const std::string& target : {scratch.path() + "/no/such/dir/printer.prn", std::string("|exit 3")}) {
+    SCOPED_TRACE(target);
+    ReportStation s(office, "kim", target, work());
+    s.run_to_end({}, [&] { print_planning_report(s.st, {mon, fri}); });
+    const std::string said = s.line(13) + s.line(14);
+    EXPECT_TRUE(said.find("Cannot open printer file") != std::string::npos ||
+                said.find("Printer command failed (exit 3)") != std::string::npos) << said;
+    EXPECT_EQ(s.st.STATUS_MESSAGE, kReportNotPrinted);
+    EXPECT_EQ(entries_in(work()), 0);
+  }
 }
 
 TEST_F(PlanningReport, NothingInThePeriodSaysSoAndPrintsNothing) {
