@@ -99,6 +99,9 @@ const char* os_error_name(int err) {
     case ENOMEDIUM: return "Device not ready";
     case ESTALE: return "Stale network file handle";
     case ETIMEDOUT: return "Network timed out";
+    // Refused at open: the office directory is writable by all, so these may be planted.
+    case ELOOP: return "Symbolic link refused";
+    case EMEDIUMTYPE: return "Not a regular file";
     default: return nullptr;
   }
 }

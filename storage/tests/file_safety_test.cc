@@ -92,6 +92,10 @@ TEST_F(FileSafetyTest, LinksInPlaceOfFilesAreRefusedAndNotFollowed) {
     plant_link(c.name, c.dangling);
     PlanFile f(engine, dir.file("PLAN"));
     EXPECT_EQ(c.run(f), c.expected);
+    // Opening a file shared names why, where the board and rostel show the engine's text.
+    if (c.run.target<decltype(share)>() != nullptr) {
+      EXPECT_EQ(engine.error_text(), "Symbolic link refused");
+    }
     EXPECT_TRUE(fs::is_symlink(dir.file(c.name)));
     expect_victim_untouched();
   }
@@ -103,6 +107,7 @@ TEST_F(FileSafetyTest, AFifoOrADirectoryIsRefusedWithoutWaiting) {
   PlanFile f(engine, dir.file("PLAN"));
   f.SHARE();  // a FIFO with no writer would block an open for reading
   EXPECT_EQ(engine.error_code(), kAccessDenied);
+  EXPECT_EQ(engine.error_text(), "Not a regular file");
   EXPECT_FALSE(f.is_open());
   fs::remove(dir.file("PLAN.DAT"));
   fs::create_directory(dir.file("PLAN.DAT"));
