@@ -33,7 +33,7 @@ void G_OPENFILES(Station& st) {
       st.ui().screen().fill({25, 1, 25, 80}, ' ', kPlainAttr);
       continue;
     }
-    st.stop_program(std::string(f.label) + ": " + storage::error_text(error));
+    st.stop_program(std::string(f.label) + ": " + engine.error_text());
   }
   st.ui().screen().fill({1, 1, 25, 80}, ' ', kPlainAttr);
 }

@@ -383,7 +383,7 @@ int32_t reserve_message(Station& st, const std::string& person) {
     if (code == storage::kDuplicateKey) {
       ++collisions;
     } else if (++failures >= kFailureAttempts) {
-      set_status(st, storage::error_text(code));
+      set_status(st, engine.error_text());  // the disk's own word for it where it gave one
       return 0;
     }
   }

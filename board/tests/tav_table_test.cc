@@ -176,24 +176,35 @@ TEST(Tav, UnknownNicknameIsNamedOnTheStatusLine) {
   EXPECT_EQ(status_after_start("AMY").find("Unknown nickname"), std::string::npos);
 }
 
+// A file missing, or a link planted in its place: the stop window names the file and why.
 TEST(Tav, AFileThatCannotBeOpenedStopsTheProgram) {
-  Office office;
-  std::filesystem::remove(office.dir.file("HOLIDAYS.DAT"));
-  ScriptedStation s(office_setup(office, "jo"));
-  // Continuing shows the stop window again; only quitting leaves it.
-  s.backend.add({"C", "C", "Q"});
-  try {
-    TAV(s.st);
-    FAIL() << "the program went on";
-  } catch (const QuitProgram& q) {
-    EXPECT_STREQ(q.what(), "holidays: FILE NOT FOUND");
+  for (bool planted_link : {false, true}) {
+    SCOPED_TRACE(planted_link ? "link" : "missing");
+    Office office;
+    const std::string holidays = office.dir.file("HOLIDAYS.DAT");
+    const std::string said = planted_link ? "holidays: Symbolic link refused" : "holidays: FILE NOT FOUND";
+    if (planted_link) {
+      std::filesystem::rename(holidays, office.dir.file("elsewhere"));
+      std::filesystem::create_symlink(office.dir.file("elsewhere"), holidays);
+    } else {
+      std::filesystem::remove(holidays);
+    }
+    ScriptedStation s(office_setup(office, "jo"));
+    // Continuing shows the stop window again; only quitting leaves it.
+    s.backend.add({"C", "C", "Q"});
+    try {
+      TAV(s.st);
+      FAIL() << "the program went on";
+    } catch (const QuitProgram& q) {
+      EXPECT_EQ(std::string(q.what()), said);
+    }
+    EXPECT_EQ(s.backend.keys_left(), 0u);
+    bool shown = false;
+    for (int r = 1; r <= 25; ++r) shown |= s.line(r).find(said) != std::string::npos;
+    EXPECT_TRUE(shown);
+    // Row 25 still names the file being opened.
+    EXPECT_EQ(s.line(25), std::string(29, ' ') + "SHARING FILE: holidays" + std::string(29, ' '));
   }
-  EXPECT_EQ(s.backend.keys_left(), 0u);
-  bool shown = false;
-  for (int r = 1; r <= 25; ++r) shown |= s.line(r).find("holidays: FILE NOT FOUND") != std::string::npos;
-  EXPECT_TRUE(shown);
-  // Row 25 still names the file being opened.
-  EXPECT_EQ(s.line(25), std::string(29, ' ') + "SHARING FILE: holidays" + std::string(29, ' '));
 }
 
 TEST(Tav, DamagedKeyFilesAreRebuiltAtStart) {
