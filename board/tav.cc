@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "board/checker.h"
 #include "board/tav_table.h"
 #include "kit/open_files.h"
 #include "kit/station.h"
@@ -22,6 +23,8 @@ void TAV(Station& st) {
   G_OPENFILES(st);
   st.ui().set_idle([&st] { SHOW_STATUS(st); });
   TAV_TABLE(st);
+  // A change made just before leaving still tells the other stations.
+  ANNOUNCE_NOW(st);
 }
 
 }  // namespace tav

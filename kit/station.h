@@ -100,6 +100,9 @@ class Station : private StationBase, public data::OfficeFiles {
 
   // ---- The board's change detection, besides the global values ----
   bool change_to_announce = false;  // a sign-in or update was completed here: flip the toggle
+  bool announce_pending = false;    // the flip waits for the toggle to have been quiet a while
+  uint8_t announce_base = 0;        // the toggle as it stood when the wait began
+  int64_t announce_since_ms = 0;    // when the wait began
   int64_t toggle_read_at_ms = 0;    // when the idle check last read the toggle from the file
   bool reload_forced = false;       // the idle check, not the user, asked the board to reload
 };

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "board/checker.h"
 #include "board/tav.h"
 #include "board/tests/office_fixture.h"
 #include "storage/date_time.h"
@@ -343,7 +344,13 @@ TEST_F(SignOutTest, SignInFromTheBoardCompletesThere) {
   testing::add_message(jo.st, "jo", 2);
   testing::add_message(jo.st, "amy", 1);
   testing::ScriptedStation s(testing::office_setup(office, "jo"));
-  s.run_to_end({"Enter", "Enter", "Enter", "Enter", "Idle"}, [&] { TAV(s.st); });
+  // The board reloads at the first idle moment; the toggle flips once it has stood still for
+  // kToggleQuietMs (each "Idle" is an idle interval of the station's clock, 100 ms).
+  std::vector<std::string> keys = {"Enter", "Enter", "Enter", "Enter"};
+  keys.insert(keys.end(), kToggleQuietMs / 100 + 2, "Idle");
+  s.backend.advance_on_idle(&s.clock);
+  s.backend.add(keys);
+  EXPECT_THROW(TAV(s.st), ui::ScriptExhausted);
   boss.st.SGN.GET(record);
   EXPECT_EQ(boss.st.SGN.RETURN_DATE, kToday);
   EXPECT_EQ(boss.st.NTE.RECORDS(), 1);  // only amy's

@@ -564,7 +564,8 @@ TEST(Checker, TheToggleProtocol) {
   EXPECT_EQ(s.st.STATUS_MESSAGE, "");
   EXPECT_EQ(s.st.ui().read_key(), 'x');
 
-  // This station completed a form: it flips the toggle in the file and reloads.
+  // This station completed a form: it reloads at once, and flips the toggle in the file once
+  // the toggle has stood still for kToggleQuietMs.
   s.st.change_to_announce = true;
   s.backend.add({"a", "b"});
   CHECKER(s.st);
@@ -572,12 +573,21 @@ TEST(Checker, TheToggleProtocol) {
   EXPECT_EQ(s.st.ui().read_key(), ui::kCtrlPgUp);
   EXPECT_TRUE(s.st.reload_forced);
   EXPECT_FALSE(s.st.ui().key_waiting());
-  EXPECT_EQ(s.st.SEEN_TOGGLE, 1);
   OfficeStation check(office);
   check.st.TAV.GET(1);
+  EXPECT_EQ(check.st.TAV.CHANGE_TOGGLE, 0);
+  s.clock.advance_ms(kToggleQuietMs - 1);
+  CHECKER(s.st);
+  check.st.TAV.GET(1);
+  EXPECT_EQ(check.st.TAV.CHANGE_TOGGLE, 0);
+  s.clock.advance_ms(1);
+  CHECKER(s.st);
+  check.st.TAV.GET(1);
   EXPECT_EQ(check.st.TAV.CHANGE_TOGGLE, 1);
-
-  // Once written, nothing more happens.
+  EXPECT_EQ(s.st.SEEN_TOGGLE, 1);
+  // Its own flip reloads nothing more.
+  EXPECT_FALSE(s.st.ui().key_waiting());
+  s.clock.advance_ms(kToggleQuietMs);
   CHECKER(s.st);
   EXPECT_FALSE(s.st.ui().key_waiting());
 
@@ -604,6 +614,66 @@ TEST(Checker, TheToggleProtocol) {
   }
   check.st.TAV.GET(1);
   EXPECT_EQ(check.st.TAV.CHANGE_TOGGLE, 1);
+}
+
+// Two colleagues sign in at two stations at the same moment while a third board stands idle.
+// Two flips of the one-bit toggle in a row would put it back before the idle board looked; the
+// second station instead finds the toggle moved after its change, and the first flip tells of
+// both.
+TEST(Checker, TwoChangesAtOnceReachAnIdleBoard) {
+  Office office;
+  configure(office, "BOSS");
+  OfficeStation a(office, "amy"), b(office, "bob"), idle(office, "zed");
+  for (OfficeStation* o : {&a, &b, &idle}) {
+    o->st.SEEN_COUNT = o->st.SGN.RECORDS();
+    o->st.TAV.GET(1);
+    o->st.SEEN_TOGGLE = o->st.TAV.CHANGE_TOGGLE;
+  }
+  auto idle_reloads = [&] {
+    idle.clock.advance_ms(kToggleReadIntervalMs);
+    CHECKER(idle.st);
+    const bool reloads = idle.st.ui().key_waiting();
+    if (reloads) EXPECT_EQ(idle.st.ui().read_key(), ui::kCtrlPgUp);
+    return reloads;
+  };
+  a.st.change_to_announce = true;
+  b.st.change_to_announce = true;
+  CHECKER(a.st);
+  a.clock.advance_ms(10);
+  CHECKER(b.st);
+  EXPECT_FALSE(idle_reloads());
+  a.clock.advance_ms(kToggleQuietMs);
+  CHECKER(a.st);  // flips
+  b.clock.advance_ms(kToggleQuietMs + 10);
+  CHECKER(b.st);  // finds it moved: no second flip, and shows the other's change
+  EXPECT_TRUE(b.st.reload_forced);
+  OfficeStation check(office);
+  check.st.TAV.GET(1);
+  EXPECT_EQ(check.st.TAV.CHANGE_TOGGLE, 1);
+  EXPECT_TRUE(idle_reloads());
+  EXPECT_FALSE(idle_reloads());
+  for (OfficeStation* o : {&a, &b}) EXPECT_FALSE(o->st.announce_pending);
+}
+
+// A change made just before the board is left still flips the toggle on the way out.
+TEST(Checker, AChangeWaitingForItsFlipIsAnnouncedOnLeaving) {
+  Office office;
+  configure(office, "BOSS");
+  for (bool checked_first : {false, true}) {
+    SCOPED_TRACE(checked_first ? "after an idle check" : "before any idle check");
+    OfficeStation s(office);
+    s.st.TAV.GET(1);
+    const uint8_t before = s.st.TAV.CHANGE_TOGGLE;
+    s.st.SEEN_TOGGLE = before;
+    s.st.change_to_announce = true;
+    if (checked_first) CHECKER(s.st);
+    ANNOUNCE_NOW(s.st);
+    OfficeStation check(office);
+    check.st.TAV.GET(1);
+    EXPECT_NE(check.st.TAV.CHANGE_TOGGLE, before);
+    EXPECT_FALSE(s.st.announce_pending);
+    EXPECT_FALSE(s.st.change_to_announce);
+  }
 }
 
 }  // namespace
