@@ -31,10 +31,11 @@ bool same_nickname(std::string_view a, std::string_view b) {
 }
 
 bool has_messages(NotePadFile& NTE, const std::string& person) {
+  NTE.CLEAR(-1);
   NTE.PERSON = person;
-  NTE.NUMBER = 1;
-  NTE.GET(NTE.PERSON_KEY);
-  return NTE.engine().error_code() == storage::kOk;
+  NTE.SET(NTE.PERSON_KEY, NTE.PERSON_KEY);
+  NTE.NEXT();
+  return NTE.engine().error_code() == storage::kOk && same_nickname(NTE.PERSON.view(), person);
 }
 
 }  // namespace tav::data

@@ -40,8 +40,10 @@ bool overdue(int32_t due_date, int32_t due_time, int32_t today, int32_t now);
 // blanks: "jane" is JANE everywhere a person is looked for.
 bool same_nickname(std::string_view a, std::string_view b);
 
-// The has-message test: message number 1 of the person exists. Reads NOTE_PAD.DAT by its key
-// into the file's record buffer.
+// The has-message test: a message of the person is on file, whatever its number. (Message
+// number 1 alone would miss a message whose number was typed in the form, or one whose
+// number 1 was abandoned on another station meanwhile: a mark never shown and messages never
+// cleared.) Reads NOTE_PAD.DAT by its key into the file's record buffer.
 bool has_messages(NotePadFile& NTE, const std::string& person);
 
 }  // namespace tav::data

@@ -2,8 +2,14 @@
 // both take from one place.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "data/board_listing.h"
+#include "data/office_files.h"
+#include "data/office_setup.h"
+#include "storage/clock.h"
 #include "storage/date_time.h"
+#include "storage/tests/scratch_dir.h"
 
 namespace tav::data {
 namespace {
@@ -64,6 +70,35 @@ TEST(BoardListing, NicknamesMatchWhateverTheLetterCaseAndTrailingBlanks) {
   EXPECT_FALSE(same_nickname("JANE", "JANET"));
   EXPECT_FALSE(same_nickname(" JANE", "JANE"));  // leading blanks count
   EXPECT_FALSE(same_nickname("\x82", "\x90"));   // only a to z fold: é is not É
+}
+
+// A person has messages when any message of theirs is on file: a number typed in the form, or
+// left after another station abandoned number 1, counts as much as number 1.
+TEST(BoardListing, HasMessagesWhateverTheirNumbers) {
+  storage::testing::ScratchDir dir;
+  storage::FakeClock clock;
+  storage::Engine engine(storage::posix_io(), clock);
+  std::ostringstream err;
+  SetupRequest request;
+  request.dir = dir.path();
+  ASSERT_EQ(make_office(engine, request, err), 0) << err.str();
+  OfficeFiles office(engine, dir.path());
+  NotePadFile& NTE = office.NTE;
+  NTE.SHARE();
+  ASSERT_EQ(engine.error_code(), 0);
+  const std::pair<const char*, int32_t> messages[] = {{"ann", 1}, {"bob", 2}, {"bob", 7}, {"carl", 3}};
+  for (const auto& [person, number] : messages) {
+    NTE.CLEAR();
+    NTE.PERSON = person;
+    NTE.NUMBER = number;
+    NTE.ADD();
+    ASSERT_EQ(engine.error_code(), 0);
+  }
+  const std::pair<const char*, bool> cases[] = {
+      {"ann", true}, {"ANN", true}, {"bob", true}, {"carl", true},  // number 1 missing for bob and carl
+      {"an", false}, {"anna", false}, {"bo", false}, {"dave", false}, {"aaron", false},
+  };
+  for (const auto& [person, has] : cases) EXPECT_EQ(has_messages(NTE, person), has) << person;
 }
 
 }  // namespace
