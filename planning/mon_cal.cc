@@ -118,22 +118,6 @@ void signout_pass(Station& st, data::CalendarWorkFile& OUT, int32_t first, int32
   }
 }
 
-// True when the pick list of the printer types in use has a row to pick: a marked type that is
-// listed by name. A marked type whose name is blank (as Ins makes it) has no place in the name
-// order, so the pick list never shows it; counting it would reopen an empty list for ever.
-bool printer_marked(Station& st) {
-  bool found = false;
-  st.PR1.SET(st.PR1.NAME_KEY);
-  for (st.PR1.NEXT(); ok(st); st.PR1.NEXT()) {
-    if (st.PR1.MARKED != 0) {
-      found = true;
-      break;
-    }
-  }
-  st.engine().clear_error();
-  return found;
-}
-
 // ---- The grid ----
 
 constexpr int kGridWidth = 132;
@@ -275,7 +259,7 @@ void print_monthly_calendar(Station& st, const MonthYear& m, const PrinterPick& 
 
   // The pick list reopens until a type is picked; with no type marked it could never be.
   for (;;) {
-    if (!printer_marked(st)) {
+    if (!printer_to_pick(st)) {
       set_status(st, kNoPrinterMarked);
       SHOW_STATUS(st);
       return;

@@ -11,4 +11,9 @@ class Station;
 // picking; with no type marked it closes at once.
 void PICK_A_PRT(Station& st);
 
+// True when PICK_A_PRT has a row to offer: a marked type listed by name. A marked type whose
+// name is blank (as Ins makes it) has no place in the name order and is never offered. Uses the
+// printer buffer and the name key's position.
+bool printer_to_pick(Station& st);
+
 }  // namespace tav

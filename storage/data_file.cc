@@ -90,10 +90,7 @@ int DataFile::open_file(OpenMode mode, bool with_keys) {
     ro = true;
   }
   if (fd == -EMFILE || fd == -ENFILE) return kInsufficientMemory;  // no room for another open file
-  if (fd < 0) {
-    engine_.set_os_error(-fd);
-    return dos_error_from_errno(-fd);
-  }
+  if (fd < 0) return engine_.os_failure(-fd);
   fd_ = fd;
   read_only_ = ro;
 

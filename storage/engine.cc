@@ -15,9 +15,7 @@ Engine::Engine(FileIo& io, Clock& clock) : io_(&io), clock_(&clock) {}
 
 std::string Engine::error_text() const {
   if (error_ == kProgramError) return own_text_;
-  if (os_error_ != 0 && error_ == dos_error_from_errno(os_error_)) {
-    if (const char* name = os_error_name(os_error_)) return name;
-  }
+  if (os_error_ != 0 && error_ == dos_error_from_errno(os_error_)) return os_failure_text(os_error_);
   return storage::error_text(error_);
 }
 

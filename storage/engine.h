@@ -86,6 +86,12 @@ class Engine {
   }
   // The errno behind the DOS error an operation is about to report.
   void set_os_error(int err) { os_error_ = err; }
+  // The DOS error of a failure the system reported (errno `err`), with the errno kept so that
+  // the error's text names it ("Symbolic link refused", "Disk full").
+  int os_failure(int err) {
+    os_error_ = err;
+    return dos_error_from_errno(err);
+  }
   void set_error(int code) { error_ = code; }
   void set_program_error(std::string text) {
     error_ = kProgramError;

@@ -106,6 +106,11 @@ const char* os_error_name(int err) {
   }
 }
 
+const char* os_failure_text(int err) {
+  const char* name = os_error_name(err);
+  return name != nullptr ? name : error_text(dos_error_from_errno(err));
+}
+
 int dos_error_from_errno(int err) {
   switch (err) {
     case 0: return 0;

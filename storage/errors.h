@@ -50,6 +50,10 @@ const char* error_text(int code);
 // errno that the DOS error number already names well enough.
 const char* os_error_name(int err);
 
+// The text of a failure the system reported (errno `err`): its real name where it has one, else
+// the text of the DOS error it maps to.
+const char* os_failure_text(int err);
+
 // Maps an errno value (positive) to the DOS error number the messages use; a sharing conflict
 // (a lock held elsewhere) is 64.
 int dos_error_from_errno(int err);

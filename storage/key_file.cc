@@ -56,10 +56,7 @@ int KeyFile::open(bool read_only) {
   if (shape_.max_entries() < 2) return kInvalidKeyDeclaration;
   int fd = engine_.io().open(path_, read_only ? O_RDONLY : O_RDWR);
   if (fd == -ENOENT) return kKeyFileMustBeRebuilt;
-  if (fd < 0) {
-    engine_.set_os_error(-fd);
-    return dos_error_from_errno(-fd);
-  }
+  if (fd < 0) return engine_.os_failure(-fd);
   uint8_t b[kKeyHeaderSize];
   size_t got = 0;
   int rc = key_read(engine_, path_, fd, b, sizeof b, 0, got);

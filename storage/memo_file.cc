@@ -32,10 +32,7 @@ int MemoFile::open(bool read_only) {
   close();
   int fd = engine_.io().open(path_, read_only ? O_RDONLY : O_RDWR);
   if (fd == -ENOENT) return kInvalidMemoFile;
-  if (fd < 0) {
-    engine_.set_os_error(-fd);
-    return dos_error_from_errno(-fd);
-  }
+  if (fd < 0) return engine_.os_failure(-fd);
   fd_ = fd;
   MemoHeader h{};
   if (Disk(engine_, fd_, path_).read(&h, sizeof h, 0) < sizeof h || h.signature != kMemoSignature) {

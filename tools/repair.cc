@@ -220,8 +220,7 @@ RepairResult rebuild_file(st::Engine& engine, const std::string& path) {
     if (rc == 0 && layout.has_memo()) rc = mend_memo(io, ex.fd(), layout, slots, out);
     if (rc != 0) {
       out.error = st::dos_error_from_errno(-rc);
-      const char* name = st::os_error_name(-rc);
-      out.message = name != nullptr ? name : st::error_text(out.error);
+      out.message = st::os_failure_text(-rc);
       return out;
     }
   }

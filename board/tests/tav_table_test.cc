@@ -546,16 +546,19 @@ TEST(Tav, AnEntryTurnsToTheOverdueColoursWhenItsTimePassesWhileTheBoardWaits) {
   EXPECT_EQ(screen.at(4, 39).attr, ui::reverse(kBoardAttr));  // amy under the bar
 }
 
+// What the board takes in as it starts: the sign-out count and the change toggle.
+void seen_as_the_board_starts(Station& st) {
+  st.SEEN_COUNT = st.SGN.RECORDS();
+  st.TAV.GET(1);
+  st.SEEN_TOGGLE = st.TAV.CHANGE_TOGGLE;
+}
+
 TEST(Checker, TheToggleProtocol) {
   Office office;
   configure(office, "BOSS");
   OfficeStation s(office);
   OfficeStation other(office, "zed");
-  for (OfficeStation* o : {&s, &other}) {
-    o->st.SEEN_COUNT = o->st.SGN.RECORDS();
-    o->st.TAV.GET(1);
-    o->st.SEEN_TOGGLE = o->st.TAV.CHANGE_TOGGLE;
-  }
+  for (OfficeStation* o : {&s, &other}) seen_as_the_board_starts(o->st);
   ASSERT_EQ(s.st.TAV.CHANGE_TOGGLE, 0);
 
   // Nothing changed: only the status line.
@@ -624,11 +627,7 @@ TEST(Checker, TwoChangesAtOnceReachAnIdleBoard) {
   Office office;
   configure(office, "BOSS");
   OfficeStation a(office, "amy"), b(office, "bob"), idle(office, "zed");
-  for (OfficeStation* o : {&a, &b, &idle}) {
-    o->st.SEEN_COUNT = o->st.SGN.RECORDS();
-    o->st.TAV.GET(1);
-    o->st.SEEN_TOGGLE = o->st.TAV.CHANGE_TOGGLE;
-  }
+  for (OfficeStation* o : {&a, &b, &idle}) seen_as_the_board_starts(o->st);
   auto idle_reloads = [&] {
     idle.clock.advance_ms(kToggleReadIntervalMs);
     CHECKER(idle.st);
@@ -662,9 +661,8 @@ TEST(Checker, AChangeWaitingForItsFlipIsAnnouncedOnLeaving) {
   for (bool checked_first : {false, true}) {
     SCOPED_TRACE(checked_first ? "after an idle check" : "before any idle check");
     OfficeStation s(office);
-    s.st.TAV.GET(1);
-    const uint8_t before = s.st.TAV.CHANGE_TOGGLE;
-    s.st.SEEN_TOGGLE = before;
+    seen_as_the_board_starts(s.st);
+    const uint8_t before = s.st.SEEN_TOGGLE;
     s.st.change_to_announce = true;
     if (checked_first) CHECKER(s.st);
     ANNOUNCE_NOW(s.st);
